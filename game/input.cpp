@@ -1,0 +1,80 @@
+// Polled keys: Esc opens the menu, Down drops the piece a row, Left and Right shift it.
+#include "game/input.h"
+
+#include "game/playfield.h"
+#include "platform/platform.h"
+
+int32_t g_softDropSound = 0;
+
+namespace {
+
+// A move needs a game in play and a piece actually falling: between a new game's reset and its
+// first gravity step the piece record still holds the last game's piece.
+bool CanMovePiece()
+{
+    return g_gameOver == 0 && g_paused == 0 && g_piece[0].falling != 0;
+}
+
+bool TouchesWall(int32_t wallX)
+{
+    for (const PieceBlock& block : g_piece)
+        if (g_well[block.cell].x == wallX)
+            return true;
+    return false;
+}
+
+bool IsBlockedLeft()
+{
+    for (const PieceBlock& block : g_piece)
+        if (block.checkLeft == 1 && IsOccupied(block.cell + kLeft))
+            return true;
+    return false;
+}
+
+bool IsBlockedRight()
+{
+    for (const PieceBlock& block : g_piece)
+        if (block.checkRight == 1 && IsOccupied(block.cell + kRight))
+            return true;
+    return false;
+}
+
+void SoftDrop()
+{
+    if (IsBlockedBelow()) {
+        StopSound();
+        g_softDropSound = 0;
+        return;
+    }
+    g_softDropSound = 1;
+    MovePiece(kBelow);
+}
+
+}  // namespace
+
+void PollInput()
+{
+    if (g_inMenu != 0)
+        return;
+
+    // Esc does not end the poll: an arrow held at the same moment still acts once.
+    if (IsKeyDown(kKeyEscape))
+        g_inMenu = 1;
+
+    if (IsKeyDown(kKeyDown) && CanMovePiece())
+        SoftDrop();
+
+    if (!IsKeyDown(kKeyDown) && g_softDropSound != 0) {
+        StopSound();
+        g_softDropSound = 0;
+    }
+
+    // The wall test comes first: beside an edge column lies the neighbouring row, not a wall.
+    if (IsKeyDown(kKeyLeft) && !IsKeyDown(kKeyRight) && CanMovePiece())
+        if (!TouchesWall(kLeftWallX) && !IsBlockedLeft())
+            MovePiece(kLeft);
+
+    if (IsKeyDown(kKeyRight) && !IsKeyDown(kKeyLeft) && CanMovePiece())
+        if (!TouchesWall(kRightWallX) && !IsBlockedRight())
+            MovePiece(kRight);
+}

@@ -1,0 +1,10 @@
+// The keyboard poll during play: Esc to the menu, soft drop and sideways moves.
+#pragma once
+
+#include <cstdint>
+
+// 1 from a soft-drop step until the poll next stops the sound.
+extern int32_t g_softDropSound;
+
+// One poll of Esc, Down, Left and Right; called by the frame loop on its input clock.
+void PollInput();

@@ -1,0 +1,22 @@
+# Debian packages the build and the tests need, and a helper that installs the missing ones.
+
+BUILD_PACKAGES=(cmake g++ make)
+TEST_PACKAGES=(libgtest-dev)
+
+require_packages() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    else
+        echo "Please install these Debian packages first (as root):" >&2
+        echo "  apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+}
