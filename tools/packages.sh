@@ -1,7 +1,8 @@
 # Debian packages the build and the tests need, and a helper that installs the missing ones.
 
 BUILD_PACKAGES=(cmake g++ make)
-TEST_PACKAGES=(libgtest-dev)
+TEST_PACKAGES=(libgtest-dev binutils-mingw-w64-x86-64)
+GENERATOR_PACKAGES=(python3 python3-pil fonts-dejavu-core)
 
 require_packages() {
     local missing=()

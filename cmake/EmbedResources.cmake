@@ -1,0 +1,79 @@
+# Builds the files that the resource script names into a library, looked up by id and type.
+# The script is the one list: each "NAME TYPE "file"" line becomes an entry, its id read from
+# the ids header. The bytes come in through the assembler's .incbin, so nothing is converted,
+# and each object depends on its files, so editing a picture rebuilds just this library.
+
+function(lodestack_embed_resources target script ids_header)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${script}" "${ids_header}")
+    file(STRINGS "${ids_header}" id_lines REGEX "^#define[ \t]+ID")
+    foreach(line IN LISTS id_lines)
+        if(line MATCHES "^#define[ \t]+([A-Z_]+)[ \t]+([0-9]+)")
+            set(id_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+        endif()
+    endforeach()
+
+    get_filename_component(res_dir "${script}" DIRECTORY)
+    file(STRINGS "${script}" entries REGEX "^ID[A-Z_]+[ \t]+(BITMAP|WAVE|ICON)[ \t]+\"")
+    set(type_BITMAP kBitmap)
+    set(type_WAVE kWave)
+    set(type_ICON kIcon)
+    set(assembly "")
+    set(table "")
+    set(rows "")
+    set(files "")
+    foreach(entry IN LISTS entries)
+        string(REGEX MATCH "^(ID[A-Z_]+)[ \t]+([A-Z]+)[ \t]+\"([^\"]+)\"" _ "${entry}")
+        set(name ${CMAKE_MATCH_1})
+        set(kind ${CMAKE_MATCH_2})
+        set(file "${res_dir}/${CMAKE_MATCH_3}")
+        if(NOT DEFINED id_${name})
+            message(FATAL_ERROR "${name} is named in ${script} but has no id in ${ids_header}")
+        endif()
+        string(APPEND assembly
+            "    \".balign 16\\n\"\n"
+            "    \"lodestack_${name}_begin:\\n\"\n"
+            "    \".incbin \\\"${file}\\\"\\n\"\n"
+            "    \"lodestack_${name}_end:\\n\"\n")
+        string(APPEND table
+            "extern \"C\" const uint8_t lodestack_${name}_begin[], lodestack_${name}_end[];\n")
+        string(APPEND rows
+            "    {ResourceType::${type_${kind}}, ${id_${name}}, lodestack_${name}_begin, lodestack_${name}_end},\n")
+        list(APPEND files "${file}")
+    endforeach()
+
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp")
+    file(CONFIGURE OUTPUT "${source}" @ONLY CONTENT [=[
+// Generated from the resource script: every resource file, built in, and the table to find it.
+#include "res/embedded.h"
+
+__asm__(
+    ".pushsection .rodata\n"
+@assembly@    ".popsection\n");
+
+@table@
+namespace {
+
+struct Entry {
+    ResourceType type;
+    int32_t id;
+    const uint8_t* begin;
+    const uint8_t* end;
+};
+
+const Entry kEntries[] = {
+@rows@};
+
+}  // namespace
+
+std::span<const uint8_t> LookUpResource(ResourceType type, int32_t id)
+{
+    for (const Entry& entry : kEntries)
+        if (entry.type == type && entry.id == id)
+            return {entry.begin, entry.end};
+    return {};
+}
+]=])
+    add_library(${target} STATIC "${source}")
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    set_source_files_properties("${source}" PROPERTIES OBJECT_DEPENDS "${files}")
+endfunction()
