@@ -1,0 +1,78 @@
+// The frame loop and its three clocks.
+//
+// Each clock holds the tick at which it was started, or 0 when it is stopped. At the top of
+// every pass a stopped clock starts from the tick counter; after one message at most, each
+// clock whose elapsed time (unsigned, so the counter may wrap) is more than its period has its
+// operation called and is stopped again. So a period is counted from the pass after the
+// operation ran, the time spent in the operation is not counted, and after any stall each
+// operation runs once: there is no catch-up. A tick of exactly 0 reads as "stopped", so that
+// clock simply starts at the next pass.
+//
+// Where the old design spun through empty passes, this loop sleeps when a pass has handled no
+// message and called nothing: until the next message, or until the earliest tick at which some
+// clock will be due, and never past it. Every pass it does run is one the spinning loop would
+// have run, at the same tick, so the operations run at the same ticks in the same order.
+#include "app/frame_loop.h"
+
+#include <algorithm>
+
+namespace {
+
+struct Clocks {
+    uint32_t gravity = 0;
+    uint32_t frame = 0;
+    uint32_t input = 0;
+};
+
+void StartIfStopped(uint32_t& clock)
+{
+    if (clock == 0)
+        clock = TickCount();
+}
+
+// Runs `step` when more than `periodMs` has passed on `clock`, and stops the clock.
+bool RunIfDue(uint32_t& clock, uint32_t periodMs, auto step)
+{
+    if (TickCount() - clock <= periodMs)
+        return false;
+    step();
+    clock = 0;
+    return true;
+}
+
+// Milliseconds until the first tick at which `clock` passes `periodMs`.
+uint32_t MsUntilDue(uint32_t clock, uint32_t periodMs, uint32_t now)
+{
+    if (clock == 0)
+        return 1;  // stopped by a tick of 0: it starts at the next tick
+    const uint32_t elapsed = now - clock;
+    return elapsed > periodMs ? 0 : periodMs + 1 - elapsed;
+}
+
+}  // namespace
+
+int32_t RunFrameLoop(WindowHandle window, const LoopSteps& steps)
+{
+    Clocks clocks;
+    for (;;) {
+        StartIfStopped(clocks.gravity);
+        StartIfStopped(clocks.frame);
+        StartIfStopped(clocks.input);
+
+        bool handled = false;
+        int32_t exitCode = 0;
+        if (HandleOneMessage(&handled, &exitCode))
+            return exitCode;
+
+        bool ran = RunIfDue(clocks.frame, kFrameMs, [&] { steps.drawFrame(window); });
+        ran = RunIfDue(clocks.input, kInputMs, steps.pollInput) || ran;
+        ran = RunIfDue(clocks.gravity, steps.gravityIntervalMs(), steps.gravityTick) || ran;
+
+        if (!handled && !ran) {
+            const uint32_t now = TickCount();
+            WaitForMessage(std::min({MsUntilDue(clocks.frame, kFrameMs, now),
+                                     MsUntilDue(clocks.input, kInputMs, now),
+                                     MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now)}));
+        }
+    }
+}

@@ -1,0 +1,20 @@
+// The frame loop: one message a pass, and three clocks for drawing, polling and gravity.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// The three timed operations, and the gravity interval they run by.
+struct LoopSteps {
+    void (*drawFrame)(WindowHandle window);
+    void (*pollInput)();
+    void (*gravityTick)();
+    uint32_t (*gravityIntervalMs)();
+};
+
+constexpr uint32_t kFrameMs = 33;
+constexpr uint32_t kInputMs = 50;
+
+// Runs until the quit message arrives and returns its exit code.
+int32_t RunFrameLoop(WindowHandle window, const LoopSteps& steps);

@@ -1,0 +1,19 @@
+// Composing each frame of the menu or the game in the back buffer and showing it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+extern int32_t g_clientWidth;
+extern int32_t g_clientHeight;
+
+// Grey level of the last flash outline; 255 while no outline has been drawn yet.
+extern int32_t g_flashLevel;
+
+// Composes one frame and copies it whole to the window; advances a running flash a step.
+// Called by the frame loop on its frame clock.
+void DrawFrame(WindowHandle window);
+
+// Draws `value` right-aligned with its units digit at (x, y) in the back buffer.
+void DrawNumber(int32_t x, int32_t y, int32_t value);
