@@ -1,10 +1,11 @@
 // The seam for tests: a clock, keys and messages the test sets, and a log of what the game
-// asked for. Windows and drawing do nothing here.
+// asked for. Windows and copies do nothing here; outlines are logged with their grey.
 #include "platform/fake/fake_platform.h"
 
 #include <algorithm>
 #include <deque>
 
+#include "gfx/surface.h"
 #include "platform/platform.h"
 
 namespace {
@@ -86,4 +87,17 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t) { return nullptr; }
 CanvasHandle TakeWindowCanvas(WindowHandle) { return nullptr; }
 void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}
 void CopyRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, CanvasHandle, int32_t, int32_t) {}
-void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t grey)
+{
+    g_fakeEvents.push_back({FakeCall::kOutline, grey});
+}
+
+// Surfaces hold nothing here: frame composition runs over canvases that are all null.
+void Surface::Release() {}
+void Surface::LoadFromResource(ModuleHandle, CanvasHandle, int32_t) {}
+void Surface::LoadFromFile(CanvasHandle, const char*) {}
+void Surface::CreateBlank(CanvasHandle, int32_t width, int32_t height)
+{
+    m_width = width;
+    m_height = height;
+}

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-enum class FakeCall { kPlayCue, kStopSound, kPostQuit };
+enum class FakeCall { kPlayCue, kStopSound, kPostQuit, kOutline };
 
 struct FakeEvent {
     FakeCall call;
-    int32_t value;  // the sound id or the exit code; 0 for a stop
+    int32_t value;  // the sound id, the exit code or the outline's grey; 0 for a stop
 
     bool operator==(const FakeEvent&) const = default;
 };
