@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <deque>
 
-#include "gfx/surface.h"
 #include "platform/platform.h"
 
 namespace {
@@ -92,12 +91,3 @@ void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t grey)
     g_fakeEvents.push_back({FakeCall::kOutline, grey});
 }
 
-// Surfaces hold nothing here: frame composition runs over canvases that are all null.
-void Surface::Release() {}
-void Surface::LoadFromResource(ModuleHandle, CanvasHandle, int32_t) {}
-void Surface::LoadFromFile(CanvasHandle, const char*) {}
-void Surface::CreateBlank(CanvasHandle, int32_t width, int32_t height)
-{
-    m_width = width;
-    m_height = height;
-}

@@ -76,6 +76,17 @@ void SetWindowIcon(SDL_Window* window)
     SDL_FreeSurface(icon);
 }
 
+// SDL falls back on drivers that draw nowhere when there is no display; a window there
+// would be a game nobody sees, so only a driver asked for by name may be one of those.
+bool HasRealDisplay()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr)
+        return false;
+    const bool drawsNowhere = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+    return !drawsNowhere || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
 [[noreturn]] void FailCreation()
 {
     ShowMessage("CreateWindow failed!", g_windowTitle, true);
@@ -117,7 +128,7 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     g_instance = instance;
     // The plain window surface: under X without a GPU, the accelerated path costs far more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !HasRealDisplay())
         FailCreation();
     std::atexit(SDL_Quit);
     g_quitEvent = SDL_RegisterEvents(1);
