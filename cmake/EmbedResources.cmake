@@ -46,6 +46,9 @@ function(lodestack_embed_resources target script ids_header)
 // Generated from the resource script: every resource file, built in, and the table to find it.
 #include "res/embedded.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 __asm__(
     ".pushsection .rodata\n"
 @assembly@    ".popsection\n");
@@ -71,6 +74,15 @@ std::span<const uint8_t> LookUpResource(ResourceType type, int32_t id)
         if (entry.type == type && entry.id == id)
             return {entry.begin, entry.end};
     return {};
+}
+
+void ForgetResourcePages(std::span<const uint8_t> bytes)
+{
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(bytes.data()) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes.data()) + bytes.size()) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 ]=])
     add_library(${target} STATIC "${source}")

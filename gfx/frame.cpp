@@ -38,6 +38,33 @@ const Spot kSignPanelAt = {31, 250};    // pause and game over
 const Spot kScoreAt = {393, 393};       // units digit
 const Spot kLevelAt = {391, 241};       // units digit
 
+// Everything a frame shows. A frame whose inputs equal those of the frame on the window would
+// come out the same to the pixel, so it is not composed again.
+struct FrameInputs {
+    int32_t inMenu, menuScreen, menuPanelY, menuCursor, difficultyCursor;
+    uint32_t startLevel, blockStyle, score, level;
+    int32_t paused, gameOver, flashing;
+    int32_t wellColors[kVisibleCells];
+    int32_t previewColors[kPreviewCells];
+
+    bool operator==(const FrameInputs&) const = default;
+};
+
+FrameInputs g_shownInputs;
+bool g_frameShown = false;
+
+FrameInputs CurrentInputs()
+{
+    FrameInputs inputs = {g_inMenu, g_menuScreen, g_menuPanelY, g_menuCursor, g_difficultyCursor,
+                          g_startLevel, g_blockStyle, g_score, g_level,
+                          g_paused, g_gameOver, g_flashing, {}, {}};
+    for (int32_t k = 0; k < kVisibleCells; ++k)
+        inputs.wellColors[k] = g_well[k].color;
+    for (int32_t k = 0; k < kPreviewCells; ++k)
+        inputs.previewColors[k] = g_preview[k].color;
+    return inputs;
+}
+
 constexpr int32_t kFlashStep = 20;
 constexpr int32_t kFlashGrowth = 3;
 
@@ -133,8 +160,17 @@ void DrawNumber(int32_t x, int32_t y, int32_t value)
     }
 }
 
+void RedrawNextFrame() { g_frameShown = false; }
+
 void DrawFrame(WindowHandle window)
 {
+    // A running flash changes every game frame; anything else may leave the frame as it is.
+    const FrameInputs inputs = CurrentInputs();
+    if (g_frameShown && g_flashing == 0 && inputs == g_shownInputs)
+        return;
+    g_shownInputs = inputs;
+    g_frameShown = true;
+
     const CanvasHandle windowCanvas = TakeWindowCanvas(window);
     if (g_inMenu != 0)
         DrawMenu();

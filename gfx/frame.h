@@ -12,8 +12,13 @@ extern int32_t g_clientHeight;
 extern int32_t g_flashLevel;
 
 // Composes one frame and copies it whole to the window; advances a running flash a step.
+// A frame that would show exactly what the window shows already is skipped.
 // Called by the frame loop on its frame clock.
 void DrawFrame(WindowHandle window);
+
+// Makes the next DrawFrame compose and show the frame even if nothing in it changed.
+// Called by a backend when the window has lost its picture (uncovered, say).
+void RedrawNextFrame();
 
 // Draws `value` right-aligned with its units digit at (x, y) in the back buffer.
 void DrawNumber(int32_t x, int32_t y, int32_t value);

@@ -52,11 +52,11 @@ protected:
 };
 
 // Compares the window's pixels with the golden picture `name`, or writes it when asked.
-::testing::AssertionResult MatchesGolden(const std::string& name)
+::testing::AssertionResult MatchesGolden(const std::string& name, bool mayUpdate = true)
 {
     const std::string path = std::string(LODESTACK_GOLDEN_DIR) + "/" + name + ".bmp";
     SDL_Surface* shown = SDL_ConvertSurfaceFormat(WindowPixels(g_window), SDL_PIXELFORMAT_RGB24, 0);
-    if (std::getenv("LODESTACK_UPDATE_GOLDEN") != nullptr)
+    if (mayUpdate && std::getenv("LODESTACK_UPDATE_GOLDEN") != nullptr)
         SDL_SaveBMP(shown, path.c_str());
     SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
     if (loaded == nullptr) {
@@ -190,6 +190,18 @@ TEST_F(GoldenFrames, MiddleOfAFlash)
     EXPECT_EQ(PixelAt(30 - 12, 430 - 12), Grey(155));
     EXPECT_EQ(PixelAt(230 + 12 - 1, 450 + 12 - 1), Grey(155));
     EXPECT_NE(PixelAt(30 - 11, 430 - 11), Grey(155)) << "the inside is left alone";
+}
+
+TEST_F(GoldenFrames, AnUnchangedFrameIsLeftAloneUntilTheWindowLosesIt)
+{
+    DrawFrame(g_window);
+    SDL_Surface* shown = WindowPixels(g_window);
+    SDL_FillRect(shown, nullptr, 0);  // as if the window had been covered
+    DrawFrame(g_window);
+    EXPECT_FALSE(MatchesGolden("menu_start", false)) << "nothing changed, so nothing was drawn";
+    RedrawNextFrame();
+    DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("menu_start"));
 }
 
 TEST_F(GoldenFrames, ASurfaceWithoutItsPictureDrawsNothing)

@@ -42,8 +42,10 @@ void Decode(int32_t id)
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &spec,
-                       &buffer, &bytes) == nullptr)
+    const bool loaded = SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())),
+                                       1, &spec, &buffer, &bytes) != nullptr;
+    ForgetResourcePages(file);
+    if (!loaded)
         return;
     SDL_AudioCVT convert;
     SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate);

@@ -1,6 +1,8 @@
 // SDL backend of the seam: surfaces over SDL surfaces in the window's pixel format, the
 // window's canvas, and the two drawing primitives.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #include "gfx/surface.h"
@@ -74,11 +76,12 @@ void Surface::LoadFromResource(ModuleHandle, CanvasHandle dc, int32_t resourceId
         Release();
     m_dc = NewCanvas(dc);
     const std::span<const uint8_t> file = LookUpResource(ResourceType::kBitmap, resourceId & 0xFFFF);
-    m_bitmap = file.empty() ? nullptr
-                            : ConvertedPicture(SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(),
-                                                                                 static_cast<int>(file.size())),
-                                                              1),
-                                               dc->pixelFormat);
+    m_bitmap = nullptr;
+    if (!file.empty()) {
+        SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+        m_bitmap = ConvertedPicture(SDL_LoadBMP_RW(stream, 1), dc->pixelFormat);
+        ForgetResourcePages(file);  // converted once; the stored picture is not needed again
+    }
     if (m_bitmap == nullptr) {
         char message[80];
         std::snprintf(message, sizeof message, "LoadResource failed: error code %u\n", kResourceNotFound);
@@ -105,7 +108,15 @@ void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
     if (m_dc != nullptr)
         Release();
     m_dc = NewCanvas(dc);
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, dc->pixelFormat);
+    // The window's own pixels are shown only when the window is updated, so a blank of the
+    // window's size made for the window is those pixels: the frame's copy to the window is
+    // then already done, and a frame costs one full-size copy less.
+    SDL_Surface* window = PixelsOf(dc);
+    SDL_Surface* pixels =
+        dc->isWindow && window != nullptr && window->w == width && window->h == height
+            ? SDL_CreateRGBSurfaceWithFormatFrom(window->pixels, width, height, 32, window->pitch,
+                                                 window->format->format)
+            : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, dc->pixelFormat);
     SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
     m_bitmap = new PlatformPicture{pixels};
     m_oldBitmap = Select(m_dc, m_bitmap);
@@ -137,10 +148,35 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
     SDL_Surface* source = PixelsOf(from);
     if (target == nullptr || source == nullptr)
         return;
-    SDL_Rect sourceRect = {fromX, fromY, width, height};
-    SDL_Rect targetRect = {toX, toY, width, height};
-    SDL_BlitSurface(source, &sourceRect, target, &targetRect);
+    if (source->format->format != target->format->format || source->format->BytesPerPixel != 4) {
+        SDL_Rect sourceRect = {fromX, fromY, width, height};
+        SDL_Rect targetRect = {toX, toY, width, height};
+        SDL_BlitSurface(source, &sourceRect, target, &targetRect);
+        to->drawnOn = true;
+        return;
+    }
+    // Clip to both pictures, as a blit does.
+    if (fromX < 0) { toX -= fromX; width += fromX; fromX = 0; }
+    if (fromY < 0) { toY -= fromY; height += fromY; fromY = 0; }
+    if (toX < 0) { fromX -= toX; width += toX; toX = 0; }
+    if (toY < 0) { fromY -= toY; height += toY; toY = 0; }
+    width = std::min({width, source->w - fromX, target->w - toX});
+    height = std::min({height, source->h - fromY, target->h - toY});
+    if (width <= 0 || height <= 0)
+        return;
+    // Both pictures share one 32-bit format, so a copy is rows of plain bytes; a frame makes
+    // over two hundred small copies, where a general blit's set-up would cost more than they do.
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const auto* in = static_cast<const uint8_t*>(source->pixels) + fromY * source->pitch + fromX * 4;
+    auto* out = static_cast<uint8_t*>(target->pixels) + toY * target->pitch + toX * 4;
     to->drawnOn = true;
+    if (in == out && source->pitch == target->pitch)
+        return;  // the back buffer onto the window whose pixels it is
+    for (int32_t row = 0; row < height; ++row) {
+        std::memcpy(out, in, rowBytes);
+        in += source->pitch;
+        out += target->pitch;
+    }
 }
 
 void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int32_t bottom,

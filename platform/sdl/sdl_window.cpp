@@ -162,6 +162,8 @@ bool HandleOneMessage(bool* handled, int32_t* exitCode)
         *exitCode = 0;
         return true;
     }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+        RedrawNextFrame();
     if (event.type == SDL_KEYDOWN) {
         const int32_t key = KeyOf(event.key.keysym.scancode);
         if (key != 0)

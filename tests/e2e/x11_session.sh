@@ -1,6 +1,9 @@
 # Shared by the end-to-end tests: a private Xvfb display, the game's window, keys and screenshots.
 # Each test sources this and calls start_display first.
 
+CONVERT=/usr/bin/convert
+[ -x "$CONVERT" ] || CONVERT=convert
+
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_display() {
@@ -42,8 +45,8 @@ screenshot() { import -window root -crop 480x480+0+0 +repage "$1"; }
 # differing_pixels A B [GEOMETRY]: how many pixels differ, optionally within a crop.
 differing_pixels() {
     local crop=${3:-480x480+0+0}
-    convert "$1" -crop "$crop" +repage "$WORK/left.png"
-    convert "$2" -crop "$crop" +repage "$WORK/right.png"
+    "$CONVERT" "$1" -crop "$crop" +repage "$WORK/left.png"
+    "$CONVERT" "$2" -crop "$crop" +repage "$WORK/right.png"
     compare -metric AE "$WORK/left.png" "$WORK/right.png" null: 2>&1 | cut -d' ' -f1
 }
 

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the optimised game and runs its benchmarks: frame composition against a plain copy,
+# and CPU time and peak memory over 20 s of play against a bare presenter.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tools/packages.sh
+require_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DLODESTACK_BENCHMARKS=ON > /dev/null
+cmake --build build/bench -j "$(nproc)" --target lodestack draw_frame_bench minimal_presenter request_close
+build/bench/bench/draw_frame_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+bench/cpu_and_memory.sh build/bench/lodestack build/bench/bench/minimal_presenter build/bench/tests/request_close
