@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the optimised game and runs its benchmarks: frame composition against a plain copy,
-# and CPU time and peak memory over 20 s of play against a bare presenter.
+# CPU time and peak memory over 20 s of play against a bare presenter, and the frame loop's
+# periods and CPU time under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
@@ -10,3 +11,8 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DLODESTACK_BENCHMARKS=ON >
 cmake --build build/bench -j "$(nproc)" --target lodestack draw_frame_bench minimal_presenter request_close
 build/bench/bench/draw_frame_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 bench/cpu_and_memory.sh build/bench/lodestack build/bench/bench/minimal_presenter build/bench/tests/request_close
+
+cmake --preset windows > /dev/null
+cmake --build --preset windows -j "$(nproc)"
+WINE=$(command -v wine || echo /usr/lib/wine/wine64) WINEPREFIX=$PWD/build/bench/wineprefix \
+    bench/wine_loop.sh build/windows/tests/win32/loop_timing.exe build/windows/lodestack.exe

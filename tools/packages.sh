@@ -1,8 +1,8 @@
 # Debian packages the build, the game and the tests need, and a helper that installs the missing ones.
 
 BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev binutils-mingw-w64-x86-64 xvfb xdotool
-               imagemagick desktop-file-utils appstream)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev g++-mingw-w64-x86-64
+               binutils-mingw-w64-x86-64 wine64 xvfb xdotool imagemagick desktop-file-utils appstream)
 GENERATOR_PACKAGES=(python3 python3-pil fonts-dejavu-core)
 
 require_packages() {

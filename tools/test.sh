@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs (as root, with apt-get), then builds and runs every test,
-# once in the default build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what the build needs (as root, with apt-get), then builds and runs every test:
+# lodestack.exe cross-compiled for the Wine tests, then the Linux build once plainly and once
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +9,9 @@ source tools/packages.sh
 require_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
+echo "== windows build"
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
 for preset in default sanitize; do
     echo "== $preset build"
     cmake --preset "$preset"

@@ -1,0 +1,19 @@
+// What the Win32 backend's files share: the seam's handles are the platform's own.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/platform.h"
+
+inline HWND AsWindow(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+inline HDC AsDc(CanvasHandle canvas) { return reinterpret_cast<HDC>(canvas); }
+inline HGDIOBJ AsObject(PictureHandle picture) { return reinterpret_cast<HGDIOBJ>(picture); }
+inline HINSTANCE AsInstance(ModuleHandle module) { return reinterpret_cast<HINSTANCE>(module); }
+
+inline WindowHandle FromWindow(HWND window) { return reinterpret_cast<WindowHandle>(window); }
+inline CanvasHandle FromDc(HDC dc) { return reinterpret_cast<CanvasHandle>(dc); }
+inline PictureHandle FromObject(HGDIOBJ object) { return reinterpret_cast<PictureHandle>(object); }
+inline ModuleHandle FromInstance(HINSTANCE instance) { return reinterpret_cast<ModuleHandle>(instance); }
+
+// The game's window once created; polled keys count only while it is in front.
+extern HWND g_mainWindow;

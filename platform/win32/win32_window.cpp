@@ -1,0 +1,77 @@
+// Win32 backend of the seam: the entry point, the main window and its window procedure.
+#include <cstdlib>
+
+#include "app/setup.h"
+#include "gfx/frame.h"
+#include "gfx/surface.h"
+#include "menu/menu.h"
+#include "platform/win32/win32_handles.h"
+#include "res/resource_ids.h"
+
+#include <mmsystem.h>
+
+namespace {
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        SetUpGame(FromWindow(window));
+        break;
+    case WM_PAINT:
+        // Nothing is drawn here: the frame loop shows the next frame within a frame period,
+        // and it must show it even if nothing in it changed.
+        ValidateRect(window, nullptr);
+        RedrawNextFrame();
+        return 0;
+    case WM_KEYDOWN:
+        HandleKeyDown(static_cast<int32_t>(wParam));
+        break;
+    case WM_LBUTTONDOWN:
+        PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        break;
+    case WM_DESTROY:
+        PostQuitMessage(0);  // closed by the platform (Alt+F4, say): the game ends as by Exit
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand)
+{
+    const HINSTANCE instance = AsInstance(module);
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN_ICON));
+    windowClass.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(IDI_MAIN_ICON));
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.lpszClassName = "Lodestack";
+    RegisterClassExA(&windowClass);
+
+    g_instance = module;  // the window's creation loads the pictures from it
+    const HWND window = CreateWindowExA(0, "Lodestack", g_windowTitle, WS_POPUP, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, g_clientWidth, g_clientHeight, nullptr,
+                                        nullptr, instance, nullptr);
+    if (window == nullptr) {
+        MessageBoxA(nullptr, "CreateWindow failed!", g_windowTitle, MB_ICONERROR);
+        std::exit(-1);
+    }
+    g_mainWindow = window;
+    ShowWindow(window, showCommand);
+    return FromWindow(window);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
+{
+    timeBeginPeriod(1);  // the loop's waits end within a millisecond of their time
+    const int exitCode = RunGame(FromInstance(instance), showCommand);
+    timeEndPeriod(1);
+    return exitCode;
+}
