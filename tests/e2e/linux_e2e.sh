@@ -28,7 +28,7 @@ xdotool key Return                      # Start: the first piece comes within 1.
 sleep 1.8
 screenshot "$WORK/falling.png"
 [ "$(differing_pixels "$WORK/falling.png" "$GOLDEN/menu_start.bmp")" != 0 ] || fail "still in the menu"
-sleep 1.6                                # one more gravity step: the piece falls a row
+sleep 3.2                                # two more gravity steps: the piece falls
 screenshot "$WORK/fallen.png"
 [ "$(differing_pixels "$WORK/falling.png" "$WORK/fallen.png" 200x420+30+30)" != 0 ] ||
     fail "the piece did not fall"

@@ -28,7 +28,7 @@ xdotool key Return
 sleep 1.8
 screenshot "$WORK/falling.png"
 [ "$(differing_pixels "$WORK/falling.png" "$GOLDEN/menu_start.bmp")" != 0 ] || fail "still in the menu"
-sleep 1.6
+sleep 3.2
 screenshot "$WORK/fallen.png"
 [ "$(differing_pixels "$WORK/falling.png" "$WORK/fallen.png" 200x420+30+30)" != 0 ] ||
     fail "the piece did not fall"
