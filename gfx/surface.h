@@ -13,7 +13,8 @@ public:
     Surface& operator=(const Surface&) = delete;
 
     void Reset();
-    void Release();  // defined by each backend
+    // Release and the three fills are defined by each backend, over its own pictures.
+    void Release();
     void LoadFromResource(ModuleHandle instance, CanvasHandle dc, int32_t resourceId);
     void LoadFromFile(CanvasHandle dc, const char* path);
     void CreateBlank(CanvasHandle dc, int32_t width, int32_t height);

@@ -215,6 +215,11 @@ TEST_F(GoldenFrames, ASurfaceWithoutItsPictureDrawsNothing)
     EXPECT_NE(missing.DeviceContext(), nullptr);
     EXPECT_EQ(missing.Width(), 0);
 
+    ::testing::internal::CaptureStderr();
+    missing.LoadFromFile(canvas, "no-such-picture.bmp");
+    const std::string fileReport = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(fileReport.find("Bitmap Loader: Error Loading BitMap"), std::string::npos) << fileReport;
+
     // Refilling frees the old picture first; the sanitizer build checks nothing leaks.
     for (int fill = 0; fill < 3; ++fill)
         missing.CreateBlank(canvas, 10 + fill, 20);
