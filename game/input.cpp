@@ -23,22 +23,6 @@ bool TouchesWall(int32_t wallX)
     return false;
 }
 
-bool IsBlockedLeft()
-{
-    for (const PieceBlock& block : g_piece)
-        if (block.checkLeft == 1 && IsOccupied(block.cell + kLeft))
-            return true;
-    return false;
-}
-
-bool IsBlockedRight()
-{
-    for (const PieceBlock& block : g_piece)
-        if (block.checkRight == 1 && IsOccupied(block.cell + kRight))
-            return true;
-    return false;
-}
-
 void SoftDrop()
 {
     if (IsBlockedBelow()) {
@@ -71,10 +55,10 @@ void PollInput()
 
     // The wall test comes first: beside an edge column lies the neighbouring row, not a wall.
     if (IsKeyDown(kKeyLeft) && !IsKeyDown(kKeyRight) && CanMovePiece())
-        if (!TouchesWall(kLeftWallX) && !IsBlockedLeft())
+        if (!TouchesWall(kLeftWallX) && !IsBlockedToward(kLeft))
             MovePiece(kLeft);
 
     if (IsKeyDown(kKeyRight) && !IsKeyDown(kKeyLeft) && CanMovePiece())
-        if (!TouchesWall(kRightWallX) && !IsBlockedRight())
+        if (!TouchesWall(kRightWallX) && !IsBlockedToward(kRight))
             MovePiece(kRight);
 }

@@ -38,11 +38,15 @@ uint32_t GravityIntervalMs()
     return 1500u / (g_level + static_cast<uint32_t>(g_difficulty) - 1u);
 }
 
-bool IsBlockedBelow()
+bool IsBlockedToward(int32_t direction)
 {
-    for (const PieceBlock& block : g_piece)
-        if (block.checkBelow == 1 && IsOccupied(block.cell + kBelow))
+    for (const PieceBlock& block : g_piece) {
+        const uint8_t edge = direction == kBelow ? block.checkBelow
+                             : direction == kLeft ? block.checkLeft
+                                                  : block.checkRight;
+        if (edge == 1 && IsOccupied(block.cell + direction))
             return true;
+    }
     return false;
 }
 

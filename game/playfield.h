@@ -63,8 +63,12 @@ uint32_t GravityIntervalMs();
 
 inline bool IsOccupied(int32_t cell) { return g_well[cell].color > 0; }
 
+// True when a block on the piece's edge toward `direction` (kBelow, kLeft or kRight) has an
+// occupied cell beyond it.
+bool IsBlockedToward(int32_t direction);
+
 // True when a block on the piece's lower edge stands on an occupied cell.
-bool IsBlockedBelow();
+inline bool IsBlockedBelow() { return IsBlockedToward(kBelow); }
 
 // Moves the whole piece by `offset` cells: erase where it was, step, write it again.
 void MovePiece(int32_t offset);

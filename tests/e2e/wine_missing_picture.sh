@@ -7,6 +7,7 @@ EXE=$1 GOLDEN=$2
 source "$(dirname "$0")/wine_session.sh"
 start_display
 
+# Wine's window trace shows the texts that windows are given, the box's among them.
 WINEDEBUG=-all,trace+win "$WINE" "$EXE" > "$WORK/game.log" 2>&1 &
 GAME_PID=$!
 BOX=$(find_window Error)
@@ -23,24 +24,9 @@ xdotool key Return
 WINDOW=$(find_window Lodestack)
 sleep 1
 [ "$(xdotool search --onlyvisible --name '^Error$' | wc -l)" = 0 ] || fail "a second box"
-screenshot "$WORK/menu.png"
-[ "$(differing_pixels "$WORK/menu.png" "$GOLDEN/menu_start.bmp")" = 0 ] || fail "the menu is not shown"
-
-xdotool windowfocus "$WINDOW"
-sleep 0.3
-xdotool key Return
-sleep 1.8
-xdotool key space                        # paused, with no panel to show
-sleep 0.3
-screenshot "$WORK/paused.png"
+expect_golden_menu
+play_short_game
 [ "$(differing_pixels "$WORK/paused.png" "$GOLDEN/paused.bmp" 198x59+31+250)" != 0 ] ||
     fail "a pause panel was drawn from a missing picture"
-hold Escape 0.2
-sleep 0.2
-xdotool key Escape
-sleep 0.2
-xdotool key Return
-wait_exit "$GAME_PID" 10
-GAME_PID=
-[ "$EXIT_CODE" = 0 ] || fail "Exit ended the game with $EXIT_CODE"
+quit_through_menu
 echo "1 passed, 0 failed"

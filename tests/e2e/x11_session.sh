@@ -63,3 +63,68 @@ wait_exit() {
     wait "$1"
     EXIT_CODE=$?
 }
+
+# The checks both programs' end-to-end tests make, on WINDOW and GAME_PID, against GOLDEN.
+
+expect_window_at_origin() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$WINDOW")
+    echo "$geometry"
+    grep -q "Position: 0,0" <<< "$geometry" || fail "window not at the top-left"
+    grep -q "Geometry: 480x480" <<< "$geometry" || fail "window not 480x480 (no border, no caption)"
+    [ "$(xdotool getwindowname "$WINDOW")" = Lodestack ] || fail "window not titled Lodestack"
+}
+
+expect_golden_menu() {
+    screenshot "$WORK/menu.png"
+    local diff
+    diff=$(differing_pixels "$WORK/menu.png" "$GOLDEN/menu_start.bmp")
+    [ "$diff" = 0 ] || fail "the menu differs from the golden menu frame in $diff pixels"
+}
+
+# Enter starts; the first piece comes within 1.5 s and falls; Left moves it; Space pauses.
+play_short_game() {
+    xdotool windowfocus "$WINDOW"
+    sleep 0.3
+    xdotool key Return
+    sleep 1.8
+    screenshot "$WORK/falling.png"
+    [ "$(differing_pixels "$WORK/falling.png" "$GOLDEN/menu_start.bmp")" != 0 ] || fail "still in the menu"
+    sleep 3.2                                 # two more gravity steps
+    screenshot "$WORK/fallen.png"
+    [ "$(differing_pixels "$WORK/falling.png" "$WORK/fallen.png" 200x420+30+30)" != 0 ] ||
+        fail "the piece did not fall"
+    hold Left 0.3                             # a few polls, a few columns
+    screenshot "$WORK/moved.png"
+    [ "$(differing_pixels "$WORK/fallen.png" "$WORK/moved.png" 200x420+30+30)" != 0 ] ||
+        fail "the piece did not move"
+    xdotool key space
+    sleep 0.3
+    screenshot "$WORK/paused.png"
+}
+
+expect_pause_panel() {
+    local diff
+    diff=$(differing_pixels "$WORK/paused.png" "$GOLDEN/paused.bmp" 198x59+31+250)
+    [ "$diff" = 0 ] || fail "no pause panel ($diff pixels differ from the golden frame)"
+}
+
+# Esc held opens the menu (it is polled), Esc moves the cursor to Exit, Enter quits: code 0.
+quit_through_menu() {
+    hold Escape 0.2
+    sleep 0.2
+    xdotool key Escape
+    sleep 0.2
+    xdotool key Return
+    wait_exit "$GAME_PID" 10
+    GAME_PID=
+    [ "$EXIT_CODE" = 0 ] || fail "Exit ended the game with $EXIT_CODE"
+}
+
+# A close request, as from a window manager: code 0.
+close_through_platform() {
+    "$REQUEST_CLOSE" "$WINDOW"
+    wait_exit "$GAME_PID" 10
+    GAME_PID=
+    [ "$EXIT_CODE" = 0 ] || fail "a close request ended the game with $EXIT_CODE"
+}
