@@ -1,8 +1,9 @@
 # Debian packages the build, the game and the tests need, and a helper that installs the missing ones.
 
-BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev g++-mingw-w64-x86-64
+BUILD_PACKAGES=(cmake g++ make libsdl2-dev)
+TEST_PACKAGES=(libgtest-dev libx11-dev g++-mingw-w64-x86-64
                binutils-mingw-w64-x86-64 wine64 xvfb xdotool imagemagick desktop-file-utils appstream)
+BENCH_PACKAGES=(libbenchmark-dev)
 GENERATOR_PACKAGES=(python3 python3-pil fonts-dejavu-core)
 
 require_packages() {
