@@ -16,6 +16,7 @@ expect_window_at_origin
 expect_golden_menu
 play_short_game
 expect_pause_panel
+expect_no_keys_without_focus
 sleep 1.8
 screenshot "$WORK/still.png"
 [ "$(differing_pixels "$WORK/paused.png" "$WORK/still.png")" = 0 ] || fail "the game moved while paused"

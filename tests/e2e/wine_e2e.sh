@@ -15,6 +15,7 @@ expect_window_at_origin
 expect_golden_menu
 play_short_game
 expect_pause_panel
+expect_no_keys_without_focus
 quit_through_menu
 
 "$WINE" "$EXE" > "$WORK/game2.log" 2>&1 &

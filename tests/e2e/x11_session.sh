@@ -109,6 +109,26 @@ expect_pause_panel() {
     [ "$diff" = 0 ] || fail "no pause panel ($diff pixels differ from the golden frame)"
 }
 
+# Keys held while another program has the focus do not reach the polled keys: Esc held there
+# must not open the menu over the paused game.
+expect_no_keys_without_focus() {
+    xmessage -geometry +500+0 "another program" 2> /dev/null &
+    local other_pid=$! other
+    other=$(find_window xmessage)
+    xdotool windowfocus "$other"
+    sleep 0.3
+    hold Escape 0.3
+    sleep 0.3
+    screenshot "$WORK/unfocused.png"
+    kill "$other_pid"
+    [ "$(differing_pixels "$WORK/paused.png" "$WORK/unfocused.png")" = 0 ] ||
+        fail "a key held in another window reached the game"
+    # Back in the game as a player comes back: the focus, and a click into the window.
+    xdotool windowfocus "$WINDOW"
+    xdotool mousemove --window "$WINDOW" 340 150 click 1
+    sleep 0.3
+}
+
 # Esc held opens the menu (it is polled), Esc moves the cursor to Exit, Enter quits: code 0.
 quit_through_menu() {
     hold Escape 0.2
