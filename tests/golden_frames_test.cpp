@@ -204,6 +204,22 @@ TEST_F(GoldenFrames, AnUnchangedFrameIsLeftAloneUntilTheWindowLosesIt)
     EXPECT_TRUE(MatchesGolden("menu_start"));
 }
 
+TEST_F(GoldenFrames, AWindowMadeAnotherSizeStillGetsWholeFrames)
+{
+    // A window manager may resize the window, and SDL then makes its pixels anew; the back
+    // buffer must not go on drawing into the old ones (the sanitizer build would see it).
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 500, 500);
+    RedrawNextFrame();
+    DrawFrame(g_window);
+    EXPECT_EQ(WindowPixels(g_window)->w, 500);
+    SDL_SetWindowSize(window, 480, 480);
+    RedrawNextFrame();
+    DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("menu_start"));
+}
+
 TEST_F(GoldenFrames, ASurfaceWithoutItsPictureDrawsNothing)
 {
     Surface missing;

@@ -16,6 +16,24 @@ constexpr uint32_t kResourceNotFound = 1814;
 
 PlatformCanvas g_windowCanvas = {nullptr, SDL_PIXELFORMAT_RGB888, true, false};
 PlatformPicture g_windowPicture = {nullptr};
+PlatformPicture* g_sharesWindow = nullptr;  // the blank picture made of the window's own pixels
+
+// SDL makes the window's pixels anew when the window's size changes (a window manager may do
+// that); a picture that shared the old ones gets pixels of its own before anything draws.
+void KeepSharedPictureValid(const SDL_Surface* window)
+{
+    if (g_sharesWindow == nullptr)
+        return;
+    SDL_Surface* shared = g_sharesWindow->pixels;
+    if (window != nullptr && window->pixels == shared->pixels && window->pitch == shared->pitch &&
+        window->w == shared->w && window->h == shared->h)
+        return;
+    SDL_Surface* own = SDL_CreateRGBSurfaceWithFormat(0, shared->w, shared->h, 32, shared->format->format);
+    SDL_SetSurfaceBlendMode(own, SDL_BLENDMODE_NONE);
+    SDL_FreeSurface(shared);  // a surface over borrowed pixels frees only itself
+    g_sharesWindow->pixels = own;
+    g_sharesWindow = nullptr;
+}
 
 PlatformCanvas* NewCanvas(const PlatformCanvas* reference)
 {
@@ -64,6 +82,8 @@ void Surface::Release()
         return;
     Select(m_dc, m_oldBitmap);
     if (m_bitmap != nullptr) {
+        if (m_bitmap == g_sharesWindow)
+            g_sharesWindow = nullptr;
         SDL_FreeSurface(m_bitmap->pixels);
         delete m_bitmap;
     }
@@ -112,13 +132,16 @@ void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
     // window's size made for the window is those pixels: the frame's copy to the window is
     // then already done, and a frame costs one full-size copy less.
     SDL_Surface* window = PixelsOf(dc);
+    const bool sharesWindow = dc->isWindow && window != nullptr && window->w == width &&
+                              window->h == height && g_sharesWindow == nullptr;
     SDL_Surface* pixels =
-        dc->isWindow && window != nullptr && window->w == width && window->h == height
-            ? SDL_CreateRGBSurfaceWithFormatFrom(window->pixels, width, height, 32, window->pitch,
-                                                 window->format->format)
-            : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, dc->pixelFormat);
+        sharesWindow ? SDL_CreateRGBSurfaceWithFormatFrom(window->pixels, width, height, 32,
+                                                          window->pitch, window->format->format)
+                     : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, dc->pixelFormat);
     SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
     m_bitmap = new PlatformPicture{pixels};
+    if (sharesWindow)
+        g_sharesWindow = m_bitmap;
     m_oldBitmap = Select(m_dc, m_bitmap);
     m_width = width;
     m_height = height;
@@ -127,6 +150,7 @@ void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
 CanvasHandle TakeWindowCanvas(WindowHandle window)
 {
     g_windowPicture.pixels = WindowPixels(window);
+    KeepSharedPictureValid(g_windowPicture.pixels);
     g_windowCanvas.selected = g_windowPicture.pixels != nullptr ? &g_windowPicture : nullptr;
     if (g_windowPicture.pixels != nullptr)
         g_windowCanvas.pixelFormat = g_windowPicture.pixels->format->format;

@@ -162,7 +162,9 @@ bool HandleOneMessage(bool* handled, int32_t* exitCode)
         *exitCode = 0;
         return true;
     }
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+    // The window's picture is gone when it was uncovered or made anew at another size.
+    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
         RedrawNextFrame();
     if (event.type == SDL_KEYDOWN) {
         const int32_t key = KeyOf(event.key.keysym.scancode);
