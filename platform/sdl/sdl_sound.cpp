@@ -1,9 +1,9 @@
 // SDL backend of the seam: sound cues from the built-in WAVE resources, one at a time.
+#include <deque>
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
 #include "res/embedded.h"
-#include "res/resource_ids.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct Cue {
 };
 
 SDL_AudioDeviceID g_device = 0;
-std::vector<Cue> g_cues;
+std::deque<Cue> g_cues;  // a deque: adding a cue moves none the audio thread may be playing
 
 // Shared with the audio thread, under the device's lock.
 const std::vector<int16_t>* g_playing = nullptr;
@@ -33,12 +33,12 @@ void Mix(void*, Uint8* stream, int length)
     }
 }
 
-// Decodes a WAVE resource into the device's own format, once.
-void Decode(int32_t id)
+// A WAVE resource's samples in the device's own format; none when it cannot be decoded.
+std::vector<int16_t> Decode(int32_t id)
 {
     const auto file = LookUpResource(ResourceType::kWave, id);
     if (file.empty())
-        return;
+        return {};
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
@@ -46,7 +46,7 @@ void Decode(int32_t id)
                                        1, &spec, &buffer, &bytes) != nullptr;
     ForgetResourcePages(file);
     if (!loaded)
-        return;
+        return {};
     SDL_AudioCVT convert;
     SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kRate);
     std::vector<Uint8> work(static_cast<size_t>(bytes) * static_cast<size_t>(convert.len_mult));
@@ -55,19 +55,21 @@ void Decode(int32_t id)
     convert.buf = work.data();
     convert.len = static_cast<int>(bytes);
     if (convert.needed != 0 && SDL_ConvertAudio(&convert) != 0)
-        return;
+        return {};
     const size_t count = static_cast<size_t>(convert.needed != 0 ? convert.len_cvt : convert.len) / 2;
-    Cue cue{id, std::vector<int16_t>(count)};
-    SDL_memcpy(cue.samples.data(), work.data(), count * 2);
-    g_cues.push_back(std::move(cue));
+    std::vector<int16_t> samples(count);
+    SDL_memcpy(samples.data(), work.data(), count * 2);
+    return samples;
 }
 
+// The cue's samples, decoded the first time it is played; empty when it cannot be.
 const std::vector<int16_t>* Find(int32_t id)
 {
     for (const Cue& cue : g_cues)
         if (cue.id == id)
             return &cue.samples;
-    return nullptr;
+    g_cues.push_back({id, Decode(id)});
+    return &g_cues.back().samples;
 }
 
 }  // namespace
@@ -85,8 +87,6 @@ void OpenSound()
     g_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (g_device == 0)
         return;
-    for (int32_t id : {IDR_SOUND_SELECT, IDR_SOUND_SPARE, IDR_SOUND_CLICK})
-        Decode(id);
     SDL_PauseAudioDevice(g_device, 0);
 }
 
