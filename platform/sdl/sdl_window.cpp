@@ -89,6 +89,9 @@ bool HasRealDisplay()
 
 [[noreturn]] void FailCreation()
 {
+    const char* reason = SDL_GetError();
+    if (reason != nullptr && reason[0] != '\0')
+        std::fprintf(stderr, "%s: %s\n", g_windowTitle, reason);
     ShowMessage("CreateWindow failed!", g_windowTitle, true);
     std::exit(-1);
 }

@@ -8,9 +8,7 @@ source "$(dirname "$0")/x11_session.sh"
 start_display
 export SDL_AUDIODRIVER=dummy
 
-"$GAME" 2> "$WORK/game.log" &
-GAME_PID=$!
-WINDOW=$(find_window Lodestack)
+launch Lodestack "$WORK/game.log" "$GAME"
 sleep 0.5
 expect_window_at_origin
 expect_golden_menu
@@ -22,9 +20,7 @@ screenshot "$WORK/still.png"
 [ "$(differing_pixels "$WORK/paused.png" "$WORK/still.png")" = 0 ] || fail "the game moved while paused"
 quit_through_menu
 
-"$GAME" 2> "$WORK/game2.log" &
-GAME_PID=$!
-WINDOW=$(find_window Lodestack)
+launch Lodestack "$WORK/game2.log" "$GAME"
 sleep 0.3
 close_through_platform
 

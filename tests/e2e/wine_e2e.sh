@@ -7,9 +7,7 @@ EXE=$1 GOLDEN=$2 REQUEST_CLOSE=$3
 source "$(dirname "$0")/wine_session.sh"
 start_display
 
-"$WINE" "$EXE" > "$WORK/game.log" 2>&1 &
-GAME_PID=$!
-WINDOW=$(find_window Lodestack)
+launch Lodestack "$WORK/game.log" "$WINE" "$EXE"
 sleep 1
 expect_window_at_origin
 expect_golden_menu
@@ -18,9 +16,7 @@ expect_pause_panel
 expect_no_keys_without_focus
 quit_through_menu
 
-"$WINE" "$EXE" > "$WORK/game2.log" 2>&1 &
-GAME_PID=$!
-WINDOW=$(find_window Lodestack)
+launch Lodestack "$WORK/game2.log" "$WINE" "$EXE"
 sleep 0.5
 close_through_platform
 echo "1 passed, 0 failed"

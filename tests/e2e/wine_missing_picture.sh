@@ -8,22 +8,21 @@ source "$(dirname "$0")/wine_session.sh"
 start_display
 
 # Wine's window trace shows the texts that windows are given, the box's among them.
-WINEDEBUG=-all,trace+win "$WINE" "$EXE" > "$WORK/game.log" 2>&1 &
-GAME_PID=$!
-BOX=$(find_window Error)
+launch Error "$WORK/game.log" env WINEDEBUG=-all,trace+win "$WINE" "$EXE"
+BOX=$WINDOW
 sleep 0.5
-[ "$(xdotool search --onlyvisible --name '^Error$' | wc -l)" = 1 ] || fail "not exactly one box"
-xdotool search --onlyvisible --name '^Lodestack$' > /dev/null && fail "the game went on before the box"
+[ "$(xdo search --onlyvisible --name '^Error$' | wc -l)" = 1 ] || fail "not exactly one box"
+xdo search --onlyvisible --name '^Lodestack$' > /dev/null && fail "the game went on before the box"
 text='set_window_text L"LoadResource failed: error code 1814\n"'
 count=$(grep -a -c -F "$text" "$WORK/game.log")
 [ "$count" = 1 ] || fail "the box's text was not shown once ($count)"
 
-xdotool windowfocus "$BOX"
+xdo windowfocus "$BOX"
 sleep 0.2
-xdotool key Return
-WINDOW=$(find_window Lodestack)
+xdo key Return
+WINDOW=$(find_window Lodestack "$GAME_PID") || exit 1
 sleep 1
-[ "$(xdotool search --onlyvisible --name '^Error$' | wc -l)" = 0 ] || fail "a second box"
+[ "$(xdo search --onlyvisible --name '^Error$' | wc -l)" = 0 ] || fail "a second box"
 expect_golden_menu
 play_short_game
 [ "$(differing_pixels "$WORK/paused.png" "$GOLDEN/paused.bmp" 198x59+31+250)" != 0 ] ||

@@ -4,7 +4,15 @@
 CONVERT=/usr/bin/convert
 [ -x "$CONVERT" ] || CONVERT=convert
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# fail MESSAGE: ends the test, showing the logs of the programs it ran. In a command
+# substitution it only ends that; the caller's check of the result ends the test.
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "${WORK:-/nonexistent}"/*.log; do
+        [ -s "$log" ] && { echo "--- ${log##*/}" >&2; grep -av '^ALSA lib' "$log" | tail -n 20 >&2; }
+    done
+    exit 1
+}
 
 start_display() {
     WORK=$(mktemp -d)
@@ -27,20 +35,53 @@ stop_display() {
     rm -rf "$WORK"
 }
 
-# find_window NAME: waits for a mapped window of that exact name and prints its id.
+# find_window NAME [PID]: waits for a mapped window of that exact name and prints its id; gives
+# up early when the process PID has ended.
 find_window() {
     local id=""
     for _ in $(seq 150); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1)
         [ -n "$id" ] && break
+        [ -n "${2:-}" ] && ! kill -0 "$2" 2> /dev/null && break
         sleep 0.1
     done
     [ -n "$id" ] || fail "no window named $1"
     echo "$id"
 }
 
+# launch NAME LOG COMMAND...: starts the program and waits for its window named NAME; sets
+# GAME_PID and WINDOW. This Xvfb now and then resets a connection opened right after another,
+# so a program that ends at once without a window is started again, three times at most.
+launch() {
+    local name=$1 log=$2
+    shift 2
+    for attempt in 1 2 3; do
+        "$@" > "$log" 2>&1 &
+        GAME_PID=$!
+        WINDOW=$(find_window "$name" "$GAME_PID" 2> /dev/null) && return 0
+        kill -0 "$GAME_PID" 2> /dev/null && fail "no window named $name"
+        echo "could not connect to the display (attempt $attempt); starting again" >&2
+    done
+    fail "the program never showed its window"
+}
+
+# xdo ARGS...: xdotool, tried again when it could not connect to the display.
+xdo() {
+    for _ in 1 2 3; do
+        xdotool "$@" 2> /dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # screenshot FILE: the top-left 480 x 480 of the screen.
-screenshot() { import -window root -crop 480x480+0+0 +repage "$1"; }
+screenshot() {
+    for _ in 1 2 3; do
+        import -window root -crop 480x480+0+0 +repage "$1" 2> /dev/null && return 0
+        sleep 0.1
+    done
+    fail "no screenshot"
+}
 
 # differing_pixels A B [GEOMETRY]: how many pixels differ, optionally within a crop.
 differing_pixels() {
@@ -51,7 +92,7 @@ differing_pixels() {
 }
 
 # hold KEY SECONDS: a key held long enough for the polled keys to see it.
-hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+hold() { xdo keydown "$1"; sleep "$2"; xdo keyup "$1"; }
 
 # wait_exit PID SECONDS: waits for the process and sets EXIT_CODE.
 wait_exit() {
@@ -68,11 +109,11 @@ wait_exit() {
 
 expect_window_at_origin() {
     local geometry
-    geometry=$(xdotool getwindowgeometry "$WINDOW")
+    geometry=$(xdo getwindowgeometry "$WINDOW")
     echo "$geometry"
     grep -q "Position: 0,0" <<< "$geometry" || fail "window not at the top-left"
     grep -q "Geometry: 480x480" <<< "$geometry" || fail "window not 480x480 (no border, no caption)"
-    [ "$(xdotool getwindowname "$WINDOW")" = Lodestack ] || fail "window not titled Lodestack"
+    [ "$(xdo getwindowname "$WINDOW")" = Lodestack ] || fail "window not titled Lodestack"
 }
 
 expect_golden_menu() {
@@ -84,9 +125,9 @@ expect_golden_menu() {
 
 # Enter starts; the first piece comes within 1.5 s and falls; Left moves it; Space pauses.
 play_short_game() {
-    xdotool windowfocus "$WINDOW"
+    xdo windowfocus "$WINDOW"
     sleep 0.3
-    xdotool key Return
+    xdo key Return
     sleep 1.8
     screenshot "$WORK/falling.png"
     [ "$(differing_pixels "$WORK/falling.png" "$GOLDEN/menu_start.bmp")" != 0 ] || fail "still in the menu"
@@ -98,7 +139,7 @@ play_short_game() {
     screenshot "$WORK/moved.png"
     [ "$(differing_pixels "$WORK/fallen.png" "$WORK/moved.png" 200x420+30+30)" != 0 ] ||
         fail "the piece did not move"
-    xdotool key space
+    xdo key space
     sleep 0.3
     screenshot "$WORK/paused.png"
 }
@@ -112,10 +153,11 @@ expect_pause_panel() {
 # Keys held while another program has the focus do not reach the polled keys: Esc held there
 # must not open the menu over the paused game.
 expect_no_keys_without_focus() {
+    local other_pid other
     xmessage -geometry +500+0 "another program" 2> /dev/null &
-    local other_pid=$! other
-    other=$(find_window xmessage)
-    xdotool windowfocus "$other"
+    other_pid=$!
+    other=$(find_window xmessage "$other_pid") || exit 1
+    xdo windowfocus "$other"
     sleep 0.3
     hold Escape 0.3
     sleep 0.3
@@ -124,8 +166,9 @@ expect_no_keys_without_focus() {
     [ "$(differing_pixels "$WORK/paused.png" "$WORK/unfocused.png")" = 0 ] ||
         fail "a key held in another window reached the game"
     # Back in the game as a player comes back: the focus, and a click into the window.
-    xdotool windowfocus "$WINDOW"
-    xdotool mousemove --window "$WINDOW" 340 150 click 1
+    xdo windowfocus "$WINDOW"
+    sleep 0.1
+    xdo mousemove --window "$WINDOW" 340 150 click 1
     sleep 0.3
 }
 
@@ -133,9 +176,9 @@ expect_no_keys_without_focus() {
 quit_through_menu() {
     hold Escape 0.2
     sleep 0.2
-    xdotool key Escape
+    xdo key Escape
     sleep 0.2
-    xdotool key Return
+    xdo key Return
     wait_exit "$GAME_PID" 10
     GAME_PID=
     [ "$EXIT_CODE" = 0 ] || fail "Exit ended the game with $EXIT_CODE"
