@@ -11,10 +11,8 @@ source "$(dirname "$0")/play_script.sh"
 measure() {  # NAME COMMAND: runs it for the play time and prints its figures
     local name=$1
     shift
-    "$@" 2> /dev/null &
-    local pid=$!
-    local window
-    window=$(find_window "$name")
+    launch "$name" "$WORK/$name.log" "$@"
+    local pid=$GAME_PID window=$WINDOW
     if [ "$name" = Lodestack ]; then
         play "$window"
     else

@@ -11,9 +11,8 @@ start_display
 echo "The loop alone, 6 s, steps that only note the time:"
 "$WINE" "$1" 2> /dev/null | tr -d '\r'
 
-"$WINE" "$2" > /dev/null 2>&1 &
-pid=$!
-window=$(find_window Lodestack)
+launch Lodestack "$WORK/game.log" "$WINE" "$2"
+pid=$GAME_PID window=$WINDOW
 server=$(pgrep -n wineserver)
 server_before=$(cpu_ms "$server")
 play "$window"

@@ -60,7 +60,7 @@ launch() {
         GAME_PID=$!
         WINDOW=$(find_window "$name" "$GAME_PID" 2> /dev/null) && return 0
         kill -0 "$GAME_PID" 2> /dev/null && fail "no window named $name"
-        echo "could not connect to the display (attempt $attempt); starting again" >&2
+        echo "it ended without a window (attempt $attempt); starting it again" >&2
     done
     fail "the program never showed its window"
 }
