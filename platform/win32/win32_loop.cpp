@@ -5,9 +5,6 @@ HWND g_mainWindow = nullptr;
 
 namespace {
 
-// The keys the game knows are the platform's own virtual-key codes.
-const int kKeyTable[] = {kKeyEnter, kKeyEscape, kKeySpace, kKeyLeft, kKeyUp, kKeyRight, kKeyDown};
-
 LARGE_INTEGER CounterFrequency()
 {
     LARGE_INTEGER frequency;
@@ -29,14 +26,12 @@ uint32_t TickCount()
     return static_cast<uint32_t>(seconds * 1000 + rest * 1000 / static_cast<uint64_t>(frequency.QuadPart));
 }
 
+// The game's key codes are the platform's own virtual-key codes, so none needs translating.
 // GetAsyncKeyState sees keys typed into any program, so a key counts only while the game's
 // window is in front.
 bool IsKeyDown(int32_t key)
 {
-    bool known = false;
-    for (int row : kKeyTable)
-        known = known || row == key;
-    if (!known || g_mainWindow == nullptr || GetForegroundWindow() != g_mainWindow)
+    if (g_mainWindow == nullptr || GetForegroundWindow() != g_mainWindow)
         return false;
     return (GetAsyncKeyState(key) & 0x8000) != 0;
 }
