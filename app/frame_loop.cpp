@@ -9,9 +9,10 @@
 // clock simply starts at the next pass.
 //
 // Where the old design spun through empty passes, this loop sleeps when a pass has handled no
-// message and called nothing: until the next message, or until the earliest tick at which some
-// clock will be due, and never past it. Every pass it does run is one the spinning loop would
-// have run, at the same tick, so the operations run at the same ticks in the same order.
+// message and called nothing: until the next message, or until the instant the tick counter
+// reaches the earliest tick at which some clock will be due. Every pass it does run is one the
+// spinning loop would have run, at the same tick, so the operations run at the same ticks in the
+// same order.
 #include "app/frame_loop.h"
 
 #include <algorithm>
@@ -59,10 +60,12 @@ int32_t RunFrameLoop(WindowHandle window, const LoopSteps& steps)
         StartIfStopped(clocks.frame);
         StartIfStopped(clocks.input);
 
-        bool handled = false;
-        int32_t exitCode = 0;
-        if (HandleOneMessage(&handled, &exitCode))
-            return exitCode;
+        Message message;
+        const bool handled = TakeMessage(&message);
+        if (handled && message.kind == MessageKind::kQuit)
+            return message.value;
+        if (handled)
+            steps.handleMessage(message);
 
         bool ran = RunIfDue(clocks.frame, kFrameMs, [&] { steps.drawFrame(window); });
         ran = RunIfDue(clocks.input, kInputMs, steps.pollInput) || ran;
@@ -70,9 +73,9 @@ int32_t RunFrameLoop(WindowHandle window, const LoopSteps& steps)
 
         if (!handled && !ran) {
             const uint32_t now = TickCount();
-            WaitForMessage(std::min({MsUntilDue(clocks.frame, kFrameMs, now),
-                                     MsUntilDue(clocks.input, kInputMs, now),
-                                     MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now)}));
+            WaitForMessage(now + std::min({MsUntilDue(clocks.frame, kFrameMs, now),
+                                           MsUntilDue(clocks.input, kInputMs, now),
+                                           MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now)}));
         }
     }
 }

@@ -5,8 +5,9 @@
 
 #include "platform/platform.h"
 
-// The three timed operations, and the gravity interval they run by.
+// What a message does, the three timed operations, and the gravity interval they run by.
 struct LoopSteps {
+    void (*handleMessage)(const Message& message);
     void (*drawFrame)(WindowHandle window);
     void (*pollInput)();
     void (*gravityTick)();

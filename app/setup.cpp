@@ -1,7 +1,12 @@
 // The game's set-up at window creation, and the run from the window to the quit message.
 #include "app/setup.h"
 
+#include <cstdio>
+#include <string>
+
+#include "app/checksums.h"
 #include "app/frame_loop.h"
+#include "app/options.h"
 #include "game/gravity.h"
 #include "game/input.h"
 #include "game/playfield.h"
@@ -9,9 +14,58 @@
 #include "gfx/frame.h"
 #include "gfx/surface.h"
 #include "menu/menu.h"
+#include "replay/journal.h"
 #include "res/resource_ids.h"
 
 const char* const g_windowTitle = "Lodestack";
+
+namespace {
+
+void HandleMessage(const Message& message)
+{
+    switch (message.kind) {
+    case MessageKind::kKeyDown:
+        if (message.value == kKeyPadA)
+            HandleKeyDown(g_inMenu != 0 ? kKeyEnter : kKeyUp);
+        else
+            HandleKeyDown(message.value);
+        break;
+    case MessageKind::kRedraw: RedrawNextFrame(); break;
+    case MessageKind::kFocusLost: PauseForLostFocus(); break;
+    case MessageKind::kOther:
+    case MessageKind::kQuit: break;
+    }
+}
+
+// A poll of the keys, after which the backend forgets taps already counted.
+void PollKeys()
+{
+    PollInput();
+    EndKeyPoll();
+}
+
+void DrawFrameAndNoteChecksum(WindowHandle window)
+{
+    const uint32_t composedBefore = g_framesComposed;
+    DrawFrame(window);
+    if (g_framesComposed != composedBefore)
+        NoteFrameChecksum(g_framesComposed, LastTickRead());
+}
+
+bool StartJournal()
+{
+    std::string fault;
+    bool started = true;
+    if (g_options.recordPath != nullptr)
+        started = StartRecording(g_options.recordPath, &fault);
+    if (g_options.replayPath != nullptr)
+        started = StartReplay(g_options.replayPath, g_options.checksumsPath == nullptr, &fault);
+    if (!started)
+        std::fprintf(stderr, "Lodestack: %s\n", fault.c_str());
+    return started;
+}
+
+}  // namespace
 
 void SetUpGame(WindowHandle window)
 {
@@ -31,9 +85,20 @@ void SetUpGame(WindowHandle window)
     GiveBackWindowCanvas(window, windowCanvas);
 }
 
-int32_t RunGame(ModuleHandle instance, int32_t showCommand)
+int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char* const* argv)
 {
+    if (!ParseOptions(argc, argv) || !StartJournal())
+        return 2;
     const WindowHandle window = CreateMainWindow(instance, showCommand);
-    const LoopSteps gameSteps = {DrawFrame, PollInput, GravityTick, GravityIntervalMs};
-    return RunFrameLoop(window, gameSteps);
+    const bool checksums = g_options.checksumsPath != nullptr;
+    const LoopSteps gameSteps = {HandleMessage, checksums ? DrawFrameAndNoteChecksum : DrawFrame,
+                                 PollKeys, GravityTick, GravityIntervalMs};
+    const int32_t exitCode = RunFrameLoop(window, gameSteps);
+    FlushRecording();
+    std::string fault;
+    if (checksums && !WriteChecksums(g_options.checksumsPath, g_score, g_level, &fault)) {
+        std::fprintf(stderr, "Lodestack: %s\n", fault.c_str());
+        return 2;
+    }
+    return exitCode;
 }

@@ -11,5 +11,7 @@ extern const char* const g_windowTitle;
 // fresh seed, and the eight surfaces. The backend calls it while it creates the window.
 void SetUpGame(WindowHandle window);
 
-// Creates the window and runs the frame loop; returns the exit code. Called by the entry point.
-int32_t RunGame(ModuleHandle instance, int32_t showCommand);
+// Reads the options, starts a recording or a replay, creates the window and runs the frame loop;
+// returns the exit code, 2 for wrong options or a replay that cannot be played. Called by the
+// entry point with the program's arguments.
+int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char* const* argv);

@@ -12,6 +12,7 @@
 int32_t g_clientWidth = 480;
 int32_t g_clientHeight = 480;
 int32_t g_flashLevel = 255;
+uint32_t g_framesComposed = 0;
 
 namespace {
 
@@ -170,6 +171,7 @@ void DrawFrame(WindowHandle window)
         return;
     g_shownInputs = inputs;
     g_frameShown = true;
+    g_framesComposed += 1;
 
     const CanvasHandle windowCanvas = TakeWindowCanvas(window);
     if (g_inMenu != 0)

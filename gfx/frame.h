@@ -11,6 +11,9 @@ extern int32_t g_clientHeight;
 // Grey level of the last flash outline; 255 while no outline has been drawn yet.
 extern int32_t g_flashLevel;
 
+// How many frames have been composed and shown; a frame skipped as unchanged does not count.
+extern uint32_t g_framesComposed;
+
 // Composes one frame and copies it whole to the window; advances a running flash a step.
 // A frame that would show exactly what the window shows already is skipped.
 // Called by the frame loop on its frame clock.

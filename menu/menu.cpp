@@ -185,6 +185,12 @@ void HandleKeyDown(int32_t key)
     }
 }
 
+void PauseForLostFocus()
+{
+    if (IsPlaying())
+        g_paused = 1;
+}
+
 void ResetGame()
 {
     for (int32_t cell = 0; cell < kVisibleCells; ++cell)

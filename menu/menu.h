@@ -31,3 +31,7 @@ void HandleKeyDown(int32_t key);
 
 // Empties the well and sets the counters for a new game at the chosen level and difficulty.
 void ResetGame();
+
+// Pauses a game in play as Space would; in the menu, when paused or after game over, nothing.
+// Called when the window loses the keyboard focus.
+void PauseForLostFocus();

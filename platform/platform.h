@@ -1,5 +1,6 @@
 // The seam: the only way the game reaches the clock, the keys, sound, the window and its pixels.
-// Each backend (platform/sdl, platform/win32, platform/fake) defines these; one is chosen at link time.
+// Each backend (platform/sdl, platform/win32, platform/fake) defines the functions of the second
+// part; one is chosen at link time.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,21 @@ enum Key : int32_t {
     kKeyUp = 38,
     kKeyRight = 39,
     kKeyDown = 40,
+    kKeyPadA = 256,  // a gamepad's south button: Enter in the menu, Up in play
+};
+
+// What a platform message means to the game.
+enum class MessageKind : int32_t {
+    kOther,      // nothing the game acts on
+    kKeyDown,    // value: the key, auto-repeats included
+    kQuit,       // value: the exit code
+    kRedraw,     // the window lost its picture: show the next frame even if nothing changed
+    kFocusLost,  // the window lost the keyboard focus
+};
+
+struct Message {
+    MessageKind kind;
+    int32_t value;
 };
 
 // Handles whose insides only the backend knows: the module holding the resources, the window,
@@ -26,13 +42,43 @@ using WindowHandle = PlatformWindow*;
 using CanvasHandle = PlatformCanvas*;
 using PictureHandle = PlatformPicture*;
 
-// Milliseconds since some fixed moment, wrapping at 2^32. Read by the frame loop's clocks
-// and by the random generator's seeding.
+// ---- What the game reads from outside ----
+// Everything that makes one game differ from another comes in through these four. They are
+// defined once, over the backend's own inputs below, by the journal (replay/journal.cpp), which
+// passes them on, records them, or plays a recorded game back in their place.
+
+// Milliseconds since some fixed moment, wrapping at 2^32. Read by the frame loop's clocks and
+// by the random generator's seeding.
 uint32_t TickCount();
 
-// Whether the key is held at this very moment, and the game's window has the focus.
-// Asked by PollInput for Esc, Down, Left and Right.
+// Whether the key counts as down at this poll. Asked by PollInput for Esc, Down, Left and Right.
 bool IsKeyDown(int32_t key);
+
+// Takes at most one waiting message without waiting. Called by the frame loop once a pass.
+bool TakeMessage(Message* message);
+
+// Sleeps until a message waits or the tick counter reaches `dueTick`, taking no message. Called
+// by the frame loop when nothing is due.
+void WaitForMessage(uint32_t dueTick);
+
+// ---- What each backend defines ----
+
+// The platform's millisecond counter, wrapping at 2^32.
+uint32_t LiveTickCount();
+
+// Whether the key is held now, or was pressed since the last poll ended; either only while the
+// game's window has the keyboard focus.
+bool LiveKeyDown(int32_t key);
+
+// Called after each keyboard poll: a key pressed and released before it no longer counts.
+void EndKeyPoll();
+
+// Takes at most one waiting platform message without waiting, does what only the platform needs
+// done with it, and says what it means to the game; false when none waited.
+bool TakeLiveMessage(Message* message);
+
+// Sleeps until a platform message waits or LiveTickCount reaches `dueTick`, taking no message.
+void WaitForLiveMessage(uint32_t dueTick);
 
 // Starts the sound resource `soundId` in the background, cutting off whatever plays.
 // Called by the menu keys, the rotate key and the first frame of a row-clear flash.
@@ -41,21 +87,13 @@ void PlayCue(int32_t soundId);
 // Silences whatever sound plays. Called by PollInput when a soft drop ends.
 void StopSound();
 
-// Asks the frame loop to end with `exitCode`. Called by the menu's Exit item.
+// Asks the frame loop to end with `exitCode`: the quit message arrives through TakeLiveMessage.
+// Called by the menu's Exit item.
 void PostQuit(int32_t exitCode);
 
 // Creates and shows the game's one window; the game is set up (SetUpGame) while it is created.
 // Called once at start. Does not return when the window cannot be created: it ends the process.
 WindowHandle CreateMainWindow(ModuleHandle instance, int32_t showCommand);
-
-// Takes at most one waiting message without waiting and handles it; key-downs reach
-// HandleKeyDown. Returns true, with the code, when it took the quit message. Called by the
-// frame loop once a pass; `handled` says whether there was any message at all.
-bool HandleOneMessage(bool* handled, int32_t* exitCode);
-
-// Sleeps until a message waits or `timeoutMs` has passed, taking no message. Called by the
-// frame loop when nothing is due.
-void WaitForMessage(uint32_t timeoutMs);
 
 // The window's canvas, taken for one frame or for the set-up, and given back after.
 CanvasHandle TakeWindowCanvas(WindowHandle window);
@@ -69,3 +107,8 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
 // RGB(grey, grey, grey), leaving the inside untouched. Called by DrawFrame for the flash.
 void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int32_t bottom,
                  int32_t grey);
+
+// Reads the top-left `width` x `height` pixels of the canvas's picture as red, green and blue
+// bytes, row by row from the top; false when it has no picture of that size. Called by the
+// replay's checksums after each composed frame.
+bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb);

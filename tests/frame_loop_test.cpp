@@ -50,9 +50,9 @@ void Gravity()
     if (++g_gravities == g_script->levelUpOnGravity)
         g_level += 4;
 }
-void KeyDown(int32_t) { Record('M'); }
+void Handle(const Message&) { Record('M'); }
 
-const LoopSteps kRecordingSteps = {Draw, Poll, Gravity, GravityIntervalMs};
+const LoopSteps kRecordingSteps = {Handle, Draw, Poll, Gravity, GravityIntervalMs};
 
 // The loop exactly as the game first had it: it never sleeps. Time passes only in its idle
 // passes, a millisecond each, which is as fine as the tick counter can tell.
@@ -63,10 +63,12 @@ int32_t SpinningLoop(const LoopSteps& steps)
         if (gravityClock == 0) gravityClock = TickCount();
         if (frameClock == 0) frameClock = TickCount();
         if (inputClock == 0) inputClock = TickCount();
-        bool handled = false;
-        int32_t exitCode = 0;
-        if (HandleOneMessage(&handled, &exitCode))
-            return exitCode;
+        Message message;
+        const bool handled = TakeMessage(&message);
+        if (handled && message.kind == MessageKind::kQuit)
+            return message.value;
+        if (handled)
+            steps.handleMessage(message);
         bool ran = false;
         if (TickCount() - frameClock > 33) { steps.drawFrame(nullptr); frameClock = 0; ran = true; }
         if (TickCount() - inputClock > 50) { steps.pollInput(); inputClock = 0; ran = true; }
@@ -84,7 +86,6 @@ std::vector<Call> RunScript(const Script& script, bool waiting, int32_t* exitCod
     g_level = 1;
     g_difficulty = 1;
     FakeClearMessages();
-    FakeOnKeyDown(KeyDown);
     FakeSetTime(script.startMs);
     for (uint64_t at : script.keyDownsAtMs)
         FakeQueueKeyDown(script.startMs + at, 65);

@@ -5,21 +5,18 @@
 #include <algorithm>
 #include <deque>
 
-#include "platform/platform.h"
-
 namespace {
 
 struct FakeMessage {
     uint64_t timeMs;
-    bool quit;
-    int32_t value;  // the key, or the exit code
+    Message message;
 };
 
 uint64_t g_fakeTime = 0;
 bool g_fakeKeys[256] = {};
+bool g_fakeTaps[256] = {};  // pressed since the last poll ended
 std::vector<FakeEvent> g_fakeEvents;
 std::deque<FakeMessage> g_fakeMessages;
-void (*g_fakeKeyDownHandler)(int32_t) = nullptr;
 
 }  // namespace
 
@@ -32,14 +29,22 @@ void FakeSetKey(int32_t key, bool down) { g_fakeKeys[key & 255] = down; }
 
 void FakeReleaseAllKeys()
 {
-    for (bool& key : g_fakeKeys)
-        key = false;
+    std::fill(std::begin(g_fakeKeys), std::end(g_fakeKeys), false);
+    std::fill(std::begin(g_fakeTaps), std::end(g_fakeTaps), false);
 }
 
-void FakeQueueKeyDown(uint64_t timeMs, int32_t key) { g_fakeMessages.push_back({timeMs, false, key}); }
-void FakeQueueQuit(uint64_t timeMs, int32_t exitCode) { g_fakeMessages.push_back({timeMs, true, exitCode}); }
+void FakePressKey(int32_t key)
+{
+    g_fakeKeys[key & 255] = true;
+    g_fakeTaps[key & 255] = true;
+}
+
+void FakeReleaseKey(int32_t key) { g_fakeKeys[key & 255] = false; }
+
+void FakeQueueMessage(uint64_t timeMs, Message message) { g_fakeMessages.push_back({timeMs, message}); }
+void FakeQueueKeyDown(uint64_t timeMs, int32_t key) { FakeQueueMessage(timeMs, {MessageKind::kKeyDown, key}); }
+void FakeQueueQuit(uint64_t timeMs, int32_t exitCode) { FakeQueueMessage(timeMs, {MessageKind::kQuit, exitCode}); }
 void FakeClearMessages() { g_fakeMessages.clear(); }
-void FakeOnKeyDown(void (*handler)(int32_t key)) { g_fakeKeyDownHandler = handler; }
 
 std::vector<FakeEvent> FakeTakeEvents()
 {
@@ -48,9 +53,11 @@ std::vector<FakeEvent> FakeTakeEvents()
     return events;
 }
 
-uint32_t TickCount() { return static_cast<uint32_t>(g_fakeTime); }
+uint32_t LiveTickCount() { return static_cast<uint32_t>(g_fakeTime); }
 
-bool IsKeyDown(int32_t key) { return g_fakeKeys[key & 255]; }
+bool LiveKeyDown(int32_t key) { return g_fakeKeys[key & 255] || g_fakeTaps[key & 255]; }
+
+void EndKeyPoll() { std::fill(std::begin(g_fakeTaps), std::end(g_fakeTaps), false); }
 
 void PlayCue(int32_t soundId) { g_fakeEvents.push_back({FakeCall::kPlayCue, soundId}); }
 
@@ -58,25 +65,20 @@ void StopSound() { g_fakeEvents.push_back({FakeCall::kStopSound, 0}); }
 
 void PostQuit(int32_t exitCode) { g_fakeEvents.push_back({FakeCall::kPostQuit, exitCode}); }
 
-bool HandleOneMessage(bool* handled, int32_t* exitCode)
+bool TakeLiveMessage(Message* message)
 {
-    *handled = !g_fakeMessages.empty() && g_fakeMessages.front().timeMs <= g_fakeTime;
-    if (!*handled)
+    if (g_fakeMessages.empty() || g_fakeMessages.front().timeMs > g_fakeTime)
         return false;
-    const FakeMessage message = g_fakeMessages.front();
+    *message = g_fakeMessages.front().message;
     g_fakeMessages.pop_front();
-    if (message.quit) {
-        *exitCode = message.value;
-        return true;
-    }
-    if (g_fakeKeyDownHandler != nullptr)
-        g_fakeKeyDownHandler(message.value);
-    return false;
+    return true;
 }
 
-void WaitForMessage(uint32_t timeoutMs)
+void WaitForLiveMessage(uint32_t dueTick)
 {
-    uint64_t wakeMs = g_fakeTime + timeoutMs;
+    // The due tick is at most 2^31 ms ahead; one in the past wakes at once.
+    const uint32_t aheadMs = dueTick - static_cast<uint32_t>(g_fakeTime);
+    uint64_t wakeMs = g_fakeTime + (aheadMs < 0x80000000u ? aheadMs : 0);
     if (!g_fakeMessages.empty() && g_fakeMessages.front().timeMs < wakeMs)
         wakeMs = std::max(g_fakeMessages.front().timeMs, g_fakeTime);
     g_fakeTime = wakeMs;
@@ -90,4 +92,4 @@ void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t grey)
 {
     g_fakeEvents.push_back({FakeCall::kOutline, grey});
 }
-
+bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }

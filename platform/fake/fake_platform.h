@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/platform.h"
+
 enum class FakeCall { kPlayCue, kStopSound, kPostQuit, kOutline };
 
 struct FakeEvent {
@@ -20,16 +22,20 @@ void FakeSetTime(uint64_t timeMs);
 uint64_t FakeTime();
 void FakeAdvance(uint64_t ms);
 
+// What the key state says of a key from now on, as for a key held or up across polls.
 void FakeSetKey(int32_t key, bool down);
 void FakeReleaseAllKeys();
 
-// A key-down message that arrives at `timeMs`, or the quit message with its code.
+// A key pressed and let go as a player does: a press counts at the next poll even when the key
+// is let go before it.
+void FakePressKey(int32_t key);
+void FakeReleaseKey(int32_t key);
+
+// A message that arrives at `timeMs`.
+void FakeQueueMessage(uint64_t timeMs, Message message);
 void FakeQueueKeyDown(uint64_t timeMs, int32_t key);
 void FakeQueueQuit(uint64_t timeMs, int32_t exitCode);
 void FakeClearMessages();
-
-// Called for each key-down message handled, in place of HandleKeyDown.
-void FakeOnKeyDown(void (*handler)(int32_t key));
 
 // Everything the game asked for since the last call, in order.
 std::vector<FakeEvent> FakeTakeEvents();

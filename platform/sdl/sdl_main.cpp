@@ -1,7 +1,7 @@
 // The Linux program's entry point.
 #include "app/setup.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    return RunGame(nullptr, 0);
+    return RunGame(nullptr, 0, argc, argv);
 }

@@ -221,3 +221,12 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
     SDL_FillRects(target, edges, 4, colour);
     to->drawnOn = true;
 }
+
+bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+{
+    const SDL_Surface* pixels = PixelsOf(canvas);
+    if (pixels == nullptr || pixels->w < width || pixels->h < height)
+        return false;
+    return SDL_ConvertPixels(width, height, pixels->format->format, pixels->pixels, pixels->pitch,
+                             SDL_PIXELFORMAT_RGB24, rgb, width * 3) == 0;
+}

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <span>
 
+#include "app/options.h"
 #include "app/setup.h"
 #include "gfx/frame.h"
 #include "gfx/surface.h"
-#include "menu/menu.h"
 #include "platform/sdl/sdl_backend.h"
 #include "res/embedded.h"
 #include "res/resource_ids.h"
@@ -17,6 +17,7 @@ namespace {
 
 PlatformWindow g_mainWindow = {nullptr};
 uint32_t g_quitEvent = 0;  // the event the Exit item posts
+bool g_tapped[SDL_NUM_SCANCODES] = {};  // pressed since the last poll ended
 
 // The keys the game knows, by the physical key that makes them.
 const struct {
@@ -84,7 +85,31 @@ bool HasRealDisplay()
     if (driver == nullptr)
         return false;
     const bool drawsNowhere = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
-    return !drawsNowhere || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    return !drawsNowhere || SDL_getenv("SDL_VIDEODRIVER") != nullptr || g_options.headless;
+}
+
+Message Translate(const SDL_Event& event)
+{
+    if (event.type == g_quitEvent)
+        return {MessageKind::kQuit, event.user.code};
+    // The window manager's close (or Alt+F4) ends the game as the Exit item does.
+    if (event.type == SDL_QUIT)
+        return {MessageKind::kQuit, 0};
+    if (event.type == SDL_WINDOWEVENT) {
+        // The window's picture is gone when it was uncovered or made anew at another size.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            return {MessageKind::kRedraw, 0};
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            return {MessageKind::kFocusLost, 0};
+    }
+    if (event.type == SDL_KEYDOWN) {
+        const int32_t key = KeyOf(event.key.keysym.scancode);
+        g_tapped[event.key.keysym.scancode] = true;
+        if (key != 0)
+            return {MessageKind::kKeyDown, key};
+    }
+    return {MessageKind::kOther, 0};
 }
 
 [[noreturn]] void FailCreation()
@@ -98,7 +123,7 @@ bool HasRealDisplay()
 
 }  // namespace
 
-uint32_t TickCount()
+uint32_t LiveTickCount()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -107,15 +132,21 @@ uint32_t TickCount()
     return static_cast<uint32_t>(ms);
 }
 
-bool IsKeyDown(int32_t key)
+bool LiveKeyDown(int32_t key)
 {
     if (g_mainWindow.window == nullptr || SDL_GetKeyboardFocus() != g_mainWindow.window)
         return false;
     const Uint8* state = SDL_GetKeyboardState(nullptr);
     for (const auto& row : kKeyTable)
-        if (row.key == key && state[row.scancode] != 0)
+        if (row.key == key && (state[row.scancode] != 0 || g_tapped[row.scancode]))
             return true;
     return false;
+}
+
+void EndKeyPoll()
+{
+    for (bool& tapped : g_tapped)
+        tapped = false;
 }
 
 void PostQuit(int32_t exitCode)
@@ -129,6 +160,8 @@ void PostQuit(int32_t exitCode)
 WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
 {
     g_instance = instance;
+    if (g_options.headless)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     // The plain window surface: under X without a GPU, the accelerated path costs far more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || !HasRealDisplay())
@@ -150,36 +183,20 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     return &g_mainWindow;
 }
 
-bool HandleOneMessage(bool* handled, int32_t* exitCode)
+bool TakeLiveMessage(Message* message)
 {
     SDL_Event event;
-    *handled = SDL_PollEvent(&event) != 0;
-    if (!*handled)
+    if (SDL_PollEvent(&event) == 0)
         return false;
-    if (event.type == g_quitEvent) {
-        *exitCode = event.user.code;
-        return true;
-    }
-    // The window manager's close (or Alt+F4) ends the game as the Exit item does.
-    if (event.type == SDL_QUIT) {
-        *exitCode = 0;
-        return true;
-    }
-    // The window's picture is gone when it was uncovered or made anew at another size.
-    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-        RedrawNextFrame();
-    if (event.type == SDL_KEYDOWN) {
-        const int32_t key = KeyOf(event.key.keysym.scancode);
-        if (key != 0)
-            HandleKeyDown(key);
-    }
-    return false;
+    *message = Translate(event);
+    return true;
 }
 
-void WaitForMessage(uint32_t timeoutMs)
+void WaitForLiveMessage(uint32_t dueTick)
 {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+    const int32_t aheadMs = static_cast<int32_t>(dueTick - LiveTickCount());
+    if (aheadMs > 0)
+        SDL_WaitEventTimeout(nullptr, aheadMs);
 }
 
 SDL_Surface* WindowPixels(WindowHandle window) { return SDL_GetWindowSurface(window->window); }

@@ -17,3 +17,6 @@ inline ModuleHandle FromInstance(HINSTANCE instance) { return reinterpret_cast<M
 
 // The game's window once created; polled keys count only while it is in front.
 extern HWND g_mainWindow;
+
+// Hands a message from the window procedure to the game, which takes it at its next pass.
+void PassToGame(Message message);

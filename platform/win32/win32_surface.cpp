@@ -99,3 +99,35 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
     DeleteObject(SelectObject(dc, GetStockObject(BLACK_PEN)));
     DeleteObject(SelectObject(dc, GetStockObject(BLACK_BRUSH)));
 }
+
+// The canvas's picture is copied into one of known layout, since a picture selected into a
+// device context cannot be read directly.
+bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+{
+    BITMAPINFO layout = {};
+    layout.bmiHeader.biSize = sizeof layout.bmiHeader;
+    layout.bmiHeader.biWidth = width;
+    layout.bmiHeader.biHeight = -height;  // top row first
+    layout.bmiHeader.biPlanes = 1;
+    layout.bmiHeader.biBitCount = 32;
+    layout.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP copy = CreateDIBSection(nullptr, &layout, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (copy == nullptr)
+        return false;
+    const HDC copyDc = CreateCompatibleDC(AsDc(canvas));
+    const HGDIOBJ previous = SelectObject(copyDc, copy);
+    const bool copied = BitBlt(copyDc, 0, 0, width, height, AsDc(canvas), 0, 0, SRCCOPY) != 0;
+    GdiFlush();
+    const auto* bgrx = static_cast<const uint8_t*>(bits);
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t pixel = 0; copied && pixel < pixels; ++pixel) {
+        rgb[3 * pixel + 0] = bgrx[4 * pixel + 2];
+        rgb[3 * pixel + 1] = bgrx[4 * pixel + 1];
+        rgb[3 * pixel + 2] = bgrx[4 * pixel + 0];
+    }
+    SelectObject(copyDc, previous);
+    DeleteDC(copyDc);
+    DeleteObject(copy);
+    return copied;
+}

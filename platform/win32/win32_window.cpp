@@ -1,10 +1,10 @@
 // Win32 backend of the seam: the entry point, the main window and its window procedure.
 #include <cstdlib>
 
+#include "app/options.h"
 #include "app/setup.h"
 #include "gfx/frame.h"
 #include "gfx/surface.h"
-#include "menu/menu.h"
 #include "platform/win32/win32_handles.h"
 #include "res/resource_ids.h"
 
@@ -22,10 +22,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         // Nothing is drawn here: the frame loop shows the next frame within a frame period,
         // and it must show it even if nothing in it changed.
         ValidateRect(window, nullptr);
-        RedrawNextFrame();
+        PassToGame({MessageKind::kRedraw, 0});
         return 0;
     case WM_KEYDOWN:
-        HandleKeyDown(static_cast<int32_t>(wParam));
+        PassToGame({MessageKind::kKeyDown, static_cast<int32_t>(wParam)});
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE)
+            PassToGame({MessageKind::kFocusLost, 0});
         break;
     case WM_LBUTTONDOWN:
         PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
@@ -64,14 +68,16 @@ WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand)
         std::exit(-1);
     }
     g_mainWindow = window;
-    ShowWindow(window, showCommand);
+    // A replay played for its checksums needs the window's pixels, not the window on screen.
+    if (g_options.checksumsPath == nullptr)
+        ShowWindow(window, showCommand);
     return FromWindow(window);
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
     timeBeginPeriod(1);  // the loop's waits end within a millisecond of their time
-    const int exitCode = RunGame(FromInstance(instance), showCommand);
+    const int exitCode = RunGame(FromInstance(instance), showCommand, __argc, __argv);
     timeEndPeriod(1);
     return exitCode;
 }

@@ -25,6 +25,7 @@ void Poll()
         PostQuit(0);
 }
 void Gravity() { g_gravities.push_back(TickCount()); }
+void IgnoreMessage(const Message&) {}
 
 void Report(const char* name, const std::vector<uint32_t>& ticks)
 {
@@ -52,7 +53,7 @@ int main()
     timeBeginPeriod(1);
     g_level = 5;  // gravity every 300 ms
     g_startTick = TickCount();
-    const LoopSteps steps = {Frame, Poll, Gravity, GravityIntervalMs};
+    const LoopSteps steps = {IgnoreMessage, Frame, Poll, Gravity, GravityIntervalMs};
     const int exitCode = RunFrameLoop(nullptr, steps);
     timeEndPeriod(1);
     Report("frames", g_frames);

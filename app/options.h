@@ -1,0 +1,17 @@
+// The program's command-line options.
+#pragma once
+
+#include <cstdint>
+
+struct Options {
+    const char* recordPath = nullptr;     // --record FILE
+    const char* replayPath = nullptr;     // --replay FILE
+    const char* checksumsPath = nullptr;  // --checksums FILE, with --replay
+    bool headless = false;                // --headless, with --checksums: no display needed
+    int32_t scale = 0;                    // --scale N, 1 to 8; 0 follows the desktop
+};
+
+extern Options g_options;
+
+// Reads the options; false, with a line on standard error, when they are wrong.
+bool ParseOptions(int argc, const char* const* argv);

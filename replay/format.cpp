@@ -1,0 +1,206 @@
+// Reading and writing the replay file's records.
+//
+// A replay file is a 5-byte header, the ASCII letters "LSRP" and the format version (1), then
+// the records, one after another, each starting with one byte that says what it is:
+//
+//   0x00-0x7F  a tick reading: the last tick read plus this byte (the last starts at 0)
+//   0x80-0x8F  a key-state answer: 0x80 + 2 x key index + 1 if the key was down
+//   0x90-0x97  a key-down message: 0x90 + key index
+//   0x98       a message that means nothing to the game
+//   0x99       a redraw request: the window lost its picture
+//   0x9A       the window lost the keyboard focus
+//   0x9B       the quit message; the exit code follows as 4 bytes, little-endian, signed
+//   0xA0       a tick reading, its value following as 4 bytes, little-endian
+//   0xC0-0xFF  the last tick read again, 2 to 65 times (the byte minus 0xBE)
+//
+// The key index is the key's place in kRecordedKeys: Enter, Esc, Space, Left, Up, Right, Down,
+// a pad's A button. Tick differences wrap at 2^32, as the tick counter does. A complete game ends
+// with its quit message; a file that stops before it ends mid-game. Every other byte is a fault.
+#include "replay/format.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {'L', 'S', 'R', 'P'};
+constexpr uint8_t kVersion = 1;
+constexpr size_t kHeaderSize = 5;
+
+constexpr int32_t kRecordedKeys[] = {kKeyEnter, kKeyEscape, kKeySpace, kKeyLeft,
+                                     kKeyUp,    kKeyRight,  kKeyDown,  kKeyPadA};
+constexpr int32_t kKeyCount = sizeof kRecordedKeys / sizeof kRecordedKeys[0];
+
+constexpr uint8_t kTickDeltaLast = 0x7F;
+constexpr uint8_t kKeyStateFirst = 0x80;
+constexpr uint8_t kKeyDownFirst = 0x90;
+constexpr uint8_t kOtherMessage = 0x98;
+constexpr uint8_t kRedrawMessage = 0x99;
+constexpr uint8_t kFocusLostMessage = 0x9A;
+constexpr uint8_t kQuitMessage = 0x9B;
+constexpr uint8_t kTickValue = 0xA0;
+constexpr uint8_t kRepeatFirst = 0xC0;
+constexpr uint32_t kMostRepeats = 65;
+constexpr uint32_t kRepeatBias = 0xBE;
+
+int32_t KeyIndex(int32_t key)
+{
+    for (int32_t index = 0; index < kKeyCount; ++index)
+        if (kRecordedKeys[index] == key)
+            return index;
+    return -1;
+}
+
+std::string At(size_t offset) { return " at byte " + std::to_string(offset); }
+
+uint32_t Read32(const uint8_t* bytes)
+{
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+           uint32_t{bytes[3]} << 24;
+}
+
+void Write32(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+Record TickRecord(uint32_t tick) { return {RecordKind::kTick, tick, 0, false, {}}; }
+Record MessageRecord(MessageKind kind, int32_t value)
+{
+    return {RecordKind::kMessage, 0, 0, false, {kind, value}};
+}
+
+}  // namespace
+
+bool IsRecordedKey(int32_t key) { return KeyIndex(key) >= 0; }
+
+bool OpenReplay(ReplayCursor& cursor, const uint8_t* bytes, size_t size, std::string* fault)
+{
+    cursor = {bytes, size, kHeaderSize, 0, 0, 0};
+    for (size_t i = 0; i < sizeof kMagic; ++i)
+        if (i >= size || bytes[i] != kMagic[i]) {
+            *fault = "not a Lodestack replay: no \"LSRP\"" + At(i);
+            return false;
+        }
+    if (size < kHeaderSize) {
+        *fault = "truncated: the header ends" + At(size);
+        return false;
+    }
+    if (bytes[4] != kVersion) {
+        *fault = "replay format version " + std::to_string(bytes[4]) + ", this build reads version " +
+                 std::to_string(kVersion) + At(4);
+        return false;
+    }
+    return true;
+}
+
+ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault)
+{
+    if (cursor.repeatsLeft > 0) {
+        cursor.repeatsLeft -= 1;
+        *record = TickRecord(cursor.lastTick);
+        return ReadResult::kRecord;
+    }
+    if (cursor.offset >= cursor.size)
+        return ReadResult::kEnd;
+    const size_t at = cursor.offset;
+    const uint8_t tag = cursor.bytes[at];
+    const size_t payload = (tag == kTickValue || tag == kQuitMessage) ? 4 : 0;
+    if (cursor.size - at - 1 < payload) {
+        *fault = "truncated: the record" + At(at) + " is cut short";
+        return ReadResult::kMalformed;
+    }
+    cursor.recordAt = at;
+    cursor.offset = at + 1 + payload;
+    if (tag <= kTickDeltaLast) {
+        cursor.lastTick += tag;
+        *record = TickRecord(cursor.lastTick);
+    } else if (tag < kKeyStateFirst + 2 * kKeyCount) {
+        const int32_t index = (tag - kKeyStateFirst) / 2;
+        *record = {RecordKind::kKeyState, 0, kRecordedKeys[index], (tag & 1) != 0, {}};
+    } else if (tag >= kKeyDownFirst && tag < kKeyDownFirst + kKeyCount) {
+        *record = MessageRecord(MessageKind::kKeyDown, kRecordedKeys[tag - kKeyDownFirst]);
+    } else if (tag == kOtherMessage) {
+        *record = MessageRecord(MessageKind::kOther, 0);
+    } else if (tag == kRedrawMessage) {
+        *record = MessageRecord(MessageKind::kRedraw, 0);
+    } else if (tag == kFocusLostMessage) {
+        *record = MessageRecord(MessageKind::kFocusLost, 0);
+    } else if (tag == kQuitMessage) {
+        *record = MessageRecord(MessageKind::kQuit, static_cast<int32_t>(Read32(cursor.bytes + at + 1)));
+    } else if (tag == kTickValue) {
+        cursor.lastTick = Read32(cursor.bytes + at + 1);
+        *record = TickRecord(cursor.lastTick);
+    } else if (tag >= kRepeatFirst) {
+        cursor.repeatsLeft = tag - kRepeatBias - 1;
+        *record = TickRecord(cursor.lastTick);
+    } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", tag);
+        *fault = std::string("corrupted: no record starts with ") + hex + At(at);
+        return ReadResult::kMalformed;
+    }
+    return ReadResult::kRecord;
+}
+
+void WriteHeader(ReplayWriter& writer)
+{
+    writer.bytes.assign(std::begin(kMagic), std::end(kMagic));
+    writer.bytes.push_back(kVersion);
+    writer.anyTick = false;
+    writer.lastTick = 0;
+    writer.repeats = 0;
+}
+
+void WriteHeldRepeats(ReplayWriter& writer)
+{
+    while (writer.repeats > 0) {
+        const uint32_t count = writer.repeats < kMostRepeats ? writer.repeats : kMostRepeats;
+        writer.bytes.push_back(count == 1 ? 0 : static_cast<uint8_t>(kRepeatBias + count));
+        writer.repeats -= count;
+    }
+}
+
+void WriteTick(ReplayWriter& writer, uint32_t tick)
+{
+    // A pass reads the same tick several times; counting them in one record keeps a pass's
+    // readings down to a byte or two.
+    if (writer.anyTick && tick == writer.lastTick) {
+        writer.repeats += 1;
+        return;
+    }
+    WriteHeldRepeats(writer);
+    writer.anyTick = true;
+    const uint32_t delta = tick - writer.lastTick;
+    if (delta <= kTickDeltaLast) {
+        writer.bytes.push_back(static_cast<uint8_t>(delta));
+    } else {
+        writer.bytes.push_back(kTickValue);
+        Write32(writer.bytes, tick);
+    }
+    writer.lastTick = tick;
+}
+
+void WriteKeyState(ReplayWriter& writer, int32_t key, bool down)
+{
+    WriteHeldRepeats(writer);
+    writer.bytes.push_back(static_cast<uint8_t>(kKeyStateFirst + 2 * KeyIndex(key) + (down ? 1 : 0)));
+}
+
+void WriteMessage(ReplayWriter& writer, const Message& message)
+{
+    WriteHeldRepeats(writer);
+    switch (message.kind) {
+    case MessageKind::kKeyDown:
+        writer.bytes.push_back(static_cast<uint8_t>(kKeyDownFirst + KeyIndex(message.value)));
+        break;
+    case MessageKind::kOther: writer.bytes.push_back(kOtherMessage); break;
+    case MessageKind::kRedraw: writer.bytes.push_back(kRedrawMessage); break;
+    case MessageKind::kFocusLost: writer.bytes.push_back(kFocusLostMessage); break;
+    case MessageKind::kQuit:
+        writer.bytes.push_back(kQuitMessage);
+        Write32(writer.bytes, static_cast<uint32_t>(message.value));
+        break;
+    }
+}

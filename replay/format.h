@@ -1,0 +1,56 @@
+// The replay file: what crossed the seam in one game, as records in the order the game read them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+enum class RecordKind { kTick, kKeyState, kMessage };
+
+// One thing the game read: a tick, the answer for one key, or one message.
+struct Record {
+    RecordKind kind;
+    uint32_t tick;     // kTick
+    int32_t key;       // kKeyState
+    bool down;         // kKeyState
+    Message message;   // kMessage
+};
+
+// Where reading stands in a replay file's bytes.
+struct ReplayCursor {
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    size_t offset = 0;         // of the next record byte
+    size_t recordAt = 0;       // of the record last read
+    uint32_t lastTick = 0;
+    uint32_t repeatsLeft = 0;  // readings of lastTick still to come from the last record byte
+};
+
+enum class ReadResult { kRecord, kEnd, kMalformed };
+
+// Checks the header and leaves the cursor on the first record; on a fault, says what and where.
+bool OpenReplay(ReplayCursor& cursor, const uint8_t* bytes, size_t size, std::string* fault);
+
+// Reads the next record; at kMalformed `fault` says what is wrong and at which byte.
+ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault);
+
+// A replay as it is recorded: the bytes not yet written out, and what the next records build on.
+struct ReplayWriter {
+    std::vector<uint8_t> bytes;
+    bool anyTick = false;
+    uint32_t lastTick = 0;
+    uint32_t repeats = 0;  // readings of lastTick held back, to be counted in one record
+};
+
+void WriteHeader(ReplayWriter& writer);
+void WriteTick(ReplayWriter& writer, uint32_t tick);
+void WriteKeyState(ReplayWriter& writer, int32_t key, bool down);
+void WriteMessage(ReplayWriter& writer, const Message& message);
+// Writes the readings held back; the next ones of the same tick start a count of their own.
+void WriteHeldRepeats(ReplayWriter& writer);
+
+// Whether the key or message can be recorded at all: the game's own keys and messages.
+bool IsRecordedKey(int32_t key);
