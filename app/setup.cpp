@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/checksums.h"
-#include "app/frame_loop.h"
 #include "app/options.h"
 #include "game/gravity.h"
 #include "game/input.h"
@@ -85,15 +84,19 @@ void SetUpGame(WindowHandle window)
     GiveBackWindowCanvas(window, windowCanvas);
 }
 
+LoopSteps GameSteps(bool noteChecksums)
+{
+    return {HandleMessage, noteChecksums ? DrawFrameAndNoteChecksum : DrawFrame, PollKeys,
+            GravityTick, GravityIntervalMs};
+}
+
 int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char* const* argv)
 {
     if (!ParseOptions(argc, argv) || !StartJournal())
         return 2;
     const WindowHandle window = CreateMainWindow(instance, showCommand);
     const bool checksums = g_options.checksumsPath != nullptr;
-    const LoopSteps gameSteps = {HandleMessage, checksums ? DrawFrameAndNoteChecksum : DrawFrame,
-                                 PollKeys, GravityTick, GravityIntervalMs};
-    const int32_t exitCode = RunFrameLoop(window, gameSteps);
+    const int32_t exitCode = RunFrameLoop(window, GameSteps(checksums));
     FlushRecording();
     std::string fault;
     if (checksums && !WriteChecksums(g_options.checksumsPath, g_score, g_level, &fault)) {

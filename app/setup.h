@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "app/frame_loop.h"
 #include "platform/platform.h"
 
 extern const char* const g_windowTitle;
@@ -10,6 +11,10 @@ extern const char* const g_windowTitle;
 // The whole set-up, in its order: menu markers, playfield layout, the first next piece from a
 // fresh seed, and the eight surfaces. The backend calls it while it creates the window.
 void SetUpGame(WindowHandle window);
+
+// The frame loop's steps for the game: messages to the menu and the rules, frames (each noted
+// in the checksums when asked), keyboard polls and gravity.
+LoopSteps GameSteps(bool noteChecksums);
 
 // Reads the options, starts a recording or a replay, creates the window and runs the frame loop;
 // returns the exit code, 2 for wrong options or a replay that cannot be played. Called by the

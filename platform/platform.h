@@ -29,6 +29,8 @@ enum class MessageKind : int32_t {
 struct Message {
     MessageKind kind;
     int32_t value;
+
+    bool operator==(const Message&) const = default;
 };
 
 // Handles whose insides only the backend knows: the module holding the resources, the window,

@@ -17,6 +17,8 @@ struct Record {
     int32_t key;       // kKeyState
     bool down;         // kKeyState
     Message message;   // kMessage
+
+    bool operator==(const Record&) const = default;
 };
 
 // Where reading stands in a replay file's bytes.

@@ -131,6 +131,17 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
     return true;
 }
 
+void StopJournal()
+{
+    FlushRecording();
+    if (g_recording != nullptr)
+        std::fclose(g_recording);
+    g_recording = nullptr;
+    g_replay.clear();
+    g_pacingStarted = false;
+    g_mode = Mode::kLive;
+}
+
 bool IsReplaying() { return g_mode == Mode::kReplaying; }
 
 uint32_t LastTickRead() { return g_lastTick; }

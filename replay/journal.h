@@ -19,6 +19,9 @@ bool IsReplaying();
 // The tick of the last reading, as the game saw it.
 uint32_t LastTickRead();
 
+// Back to live inputs: a recording is written out and closed, a replay let go.
+void StopJournal();
+
 // Writes out what is recorded so far; the file then ends where the game stands. Called when
 // the game ends, and by a backend before it must end the process at once.
 void FlushRecording();

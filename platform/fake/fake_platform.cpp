@@ -7,9 +7,13 @@
 
 namespace {
 
+enum class KeyChange { kNone, kPress, kRelease };
+
 struct FakeMessage {
     uint64_t timeMs;
     Message message;
+    KeyChange keyChange;
+    int32_t key;
 };
 
 uint64_t g_fakeTime = 0;
@@ -41,7 +45,20 @@ void FakePressKey(int32_t key)
 
 void FakeReleaseKey(int32_t key) { g_fakeKeys[key & 255] = false; }
 
-void FakeQueueMessage(uint64_t timeMs, Message message) { g_fakeMessages.push_back({timeMs, message}); }
+void FakeQueueMessage(uint64_t timeMs, Message message)
+{
+    g_fakeMessages.push_back({timeMs, message, KeyChange::kNone, 0});
+}
+
+void FakeQueueKeyPress(uint64_t timeMs, int32_t key)
+{
+    g_fakeMessages.push_back({timeMs, {MessageKind::kKeyDown, key}, KeyChange::kPress, key});
+}
+
+void FakeQueueKeyRelease(uint64_t timeMs, int32_t key)
+{
+    g_fakeMessages.push_back({timeMs, {MessageKind::kOther, 0}, KeyChange::kRelease, key});
+}
 void FakeQueueKeyDown(uint64_t timeMs, int32_t key) { FakeQueueMessage(timeMs, {MessageKind::kKeyDown, key}); }
 void FakeQueueQuit(uint64_t timeMs, int32_t exitCode) { FakeQueueMessage(timeMs, {MessageKind::kQuit, exitCode}); }
 void FakeClearMessages() { g_fakeMessages.clear(); }
@@ -69,8 +86,13 @@ bool TakeLiveMessage(Message* message)
 {
     if (g_fakeMessages.empty() || g_fakeMessages.front().timeMs > g_fakeTime)
         return false;
-    *message = g_fakeMessages.front().message;
+    const FakeMessage taken = g_fakeMessages.front();
     g_fakeMessages.pop_front();
+    if (taken.keyChange == KeyChange::kPress)
+        FakePressKey(taken.key);
+    if (taken.keyChange == KeyChange::kRelease)
+        FakeReleaseKey(taken.key);
+    *message = taken.message;
     return true;
 }
 

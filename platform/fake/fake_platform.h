@@ -33,6 +33,10 @@ void FakeReleaseKey(int32_t key);
 
 // A message that arrives at `timeMs`.
 void FakeQueueMessage(uint64_t timeMs, Message message);
+// A key pressed or let go at `timeMs`, as a platform's key event: the key state changes when the
+// event is taken, and a press is also a key-down message.
+void FakeQueueKeyPress(uint64_t timeMs, int32_t key);
+void FakeQueueKeyRelease(uint64_t timeMs, int32_t key);
 void FakeQueueKeyDown(uint64_t timeMs, int32_t key);
 void FakeQueueQuit(uint64_t timeMs, int32_t exitCode);
 void FakeClearMessages();

@@ -1,0 +1,246 @@
+// Replays: the file's records read back as written, malformed files refused with where they
+// go wrong, and a game recorded through the real loop played back to the same end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/setup.h"
+#include "game/spawn.h"
+#include "gfx/frame.h"
+#include "replay/format.h"
+#include "replay/journal.h"
+#include "world.h"
+
+namespace {
+
+Record Tick(uint32_t tick) { return {RecordKind::kTick, tick, 0, false, {}}; }
+Record Key(int32_t key, bool down) { return {RecordKind::kKeyState, 0, key, down, {}}; }
+Record Said(MessageKind kind, int32_t value = 0) { return {RecordKind::kMessage, 0, 0, false, {kind, value}}; }
+
+std::vector<uint8_t> Written(const std::vector<Record>& records)
+{
+    ReplayWriter writer;
+    WriteHeader(writer);
+    for (const Record& record : records) {
+        switch (record.kind) {
+        case RecordKind::kTick: WriteTick(writer, record.tick); break;
+        case RecordKind::kKeyState: WriteKeyState(writer, record.key, record.down); break;
+        case RecordKind::kMessage: WriteMessage(writer, record.message); break;
+        }
+    }
+    WriteHeldRepeats(writer);
+    return writer.bytes;
+}
+
+std::vector<Record> ReadBack(const std::vector<uint8_t>& bytes)
+{
+    ReplayCursor cursor;
+    std::string fault;
+    EXPECT_TRUE(OpenReplay(cursor, bytes.data(), bytes.size(), &fault)) << fault;
+    std::vector<Record> records;
+    Record record{};
+    while (ReadRecord(cursor, &record, &fault) == ReadResult::kRecord)
+        records.push_back(record);
+    EXPECT_EQ(fault, "");
+    return records;
+}
+
+TEST(ReplayFormat, RecordsReadBackAsWritten)
+{
+    std::vector<Record> records = {
+        Tick(0),                       // the first reading of 0: a difference of 0
+        Tick(1000), Tick(1000), Tick(1127), Tick(1128),  // 127 fits a byte, 128 does not
+        Key(kKeyEscape, false), Key(kKeyDown, true), Key(kKeyLeft, false), Key(kKeyRight, true),
+        Tick(1128),                    // the same tick after another record
+        Tick(0xFFFFFFF0u), Tick(5),    // across the wrap
+        Said(MessageKind::kKeyDown, kKeyEnter), Said(MessageKind::kKeyDown, kKeyUp),
+        Said(MessageKind::kKeyDown, kKeySpace), Said(MessageKind::kKeyDown, kKeyPadA),
+        Said(MessageKind::kOther), Said(MessageKind::kRedraw), Said(MessageKind::kFocusLost),
+    };
+    for (int i = 0; i < 150; ++i)       // more than one record can count
+        records.push_back(Tick(5));
+    records.push_back(Said(MessageKind::kQuit, -1));
+    EXPECT_EQ(ReadBack(Written(records)), records);
+}
+
+TEST(ReplayFormat, ReadingsOfOneTickTakeAByteOrTwo)
+{
+    // A pass reads the same tick several times: a difference, then one count for the rest.
+    std::vector<Record> pass = {Tick(34), Tick(34), Tick(34), Tick(34), Tick(34), Tick(34)};
+    EXPECT_EQ(Written(pass).size(), 5u + 2u);
+}
+
+TEST(ReplayFormat, MalformedFilesSayWhatAndWhere)
+{
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* fault;
+    } cases[] = {
+        {"empty", {}, "not a Lodestack replay: no \"LSRP\" at byte 0"},
+        {"another kind of file", {'B', 'M', 0, 0, 0, 0}, "not a Lodestack replay: no \"LSRP\" at byte 0"},
+        {"magic cut short", {'L', 'S', 'R'}, "not a Lodestack replay: no \"LSRP\" at byte 3"},
+        {"no version", {'L', 'S', 'R', 'P'}, "truncated: the header ends at byte 4"},
+        {"a later version", {'L', 'S', 'R', 'P', 2},
+         "replay format version 2, this build reads version 1 at byte 4"},
+        {"an unknown record", {'L', 'S', 'R', 'P', 1, 0x05, 0x8E, 0xB0},
+         "corrupted: no record starts with 0xB0 at byte 7"},
+        {"a tick's value cut short", {'L', 'S', 'R', 'P', 1, 0x05, 0xA0, 1, 2},
+         "truncated: the record at byte 6 is cut short"},
+        {"a quit's code cut short", {'L', 'S', 'R', 'P', 1, 0x9B, 0, 0, 0},
+         "truncated: the record at byte 5 is cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayCursor cursor;
+        std::string fault;
+        if (OpenReplay(cursor, c.bytes.data(), c.bytes.size(), &fault)) {
+            Record record{};
+            while (ReadRecord(cursor, &record, &fault) == ReadResult::kRecord) {
+            }
+        }
+        EXPECT_EQ(fault, c.fault);
+    }
+}
+
+// A short game through the real loop and the game's own steps, with keys pressed and let go as a
+// player does, recorded or played back.
+std::string g_replayFile;
+
+struct Outcome {
+    int32_t exitCode;
+    std::vector<FakeEvent> sounds;
+    std::vector<int32_t> wellColors;
+    uint32_t score, level, framesComposed;
+    int32_t inMenu, menuCursor, pivot;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome PlayScriptedGame(uint64_t startMs)
+{
+    ResetWorld();
+    g_inMenu = 1;
+    g_framesComposed = 0;
+    FakeClearMessages();
+    FakeSetTime(startMs);
+    DrawNextPiece();  // the set-up's seeding, as window creation does it
+    const uint64_t t = startMs;
+    FakeQueueKeyDown(t + 200, kKeyEnter);                                  // Start
+    FakeQueueKeyPress(t + 2000, kKeyLeft), FakeQueueKeyRelease(t + 2300, kKeyLeft);
+    FakeQueueKeyPress(t + 3000, kKeyRight), FakeQueueKeyRelease(t + 3010, kKeyRight);  // a tap
+    FakeQueueKeyDown(t + 3500, kKeyUp);
+    FakeQueueKeyPress(t + 4000, kKeyDown), FakeQueueKeyRelease(t + 6000, kKeyDown);
+    FakeQueueKeyDown(t + 7000, kKeySpace), FakeQueueKeyDown(t + 8000, kKeySpace);
+    FakeQueueMessage(t + 8500, {MessageKind::kRedraw, 0});
+    FakeQueueKeyPress(t + 9000, kKeyEscape), FakeQueueKeyRelease(t + 9100, kKeyEscape);
+    FakeQueueKeyDown(t + 9300, kKeyDown);
+    FakeQueueQuit(t + 9600, 0);
+    FakeTakeEvents();
+
+    Outcome outcome{};
+    outcome.exitCode = RunFrameLoop(nullptr, GameSteps(false));
+    outcome.sounds = FakeTakeEvents();
+    for (int32_t k = 0; k < kVisibleCells; ++k)
+        outcome.wellColors.push_back(g_well[k].color);
+    outcome.score = g_score;
+    outcome.level = g_level;
+    outcome.framesComposed = g_framesComposed;
+    outcome.inMenu = g_inMenu;
+    outcome.menuCursor = g_menuCursor;
+    outcome.pivot = g_piece[0].cell;
+    return outcome;
+}
+
+class RecordedGame : public ::testing::Test {
+protected:
+    void SetUp() override { g_replayFile = ::testing::TempDir() + "replay_test.lsr"; }
+    void TearDown() override
+    {
+        StopJournal();
+        std::remove(g_replayFile.c_str());
+    }
+};
+
+TEST_F(RecordedGame, PlaysBackToTheSameEndWhateverTheLiveInputsSay)
+{
+    std::string fault;
+    ASSERT_TRUE(StartRecording(g_replayFile.c_str(), &fault)) << fault;
+    const Outcome recorded = PlayScriptedGame(1'000'000);
+    StopJournal();
+    // The script did what it says: Start and the Down on the menu click, the turn clicks, the
+    // soft drop's end stops the sound, and Esc opened the menu with its cursor moved.
+    const FakeEvent select = {FakeCall::kPlayCue, 124}, click = {FakeCall::kPlayCue, 129};
+    const FakeEvent stop = {FakeCall::kStopSound, 0};
+    ASSERT_GE(recorded.sounds.size(), 4u);
+    EXPECT_EQ(recorded.sounds[0], select);
+    EXPECT_EQ(recorded.sounds[1], click);
+    EXPECT_EQ(recorded.sounds[2], stop);
+    EXPECT_EQ(recorded.sounds.back(), click);
+    ASSERT_EQ(recorded.inMenu, 1);
+    ASSERT_EQ(recorded.menuCursor, 1);
+    ASSERT_GT(recorded.framesComposed, 20u);
+
+    // Played back with another clock and keys held: none of it reaches the game.
+    ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
+    FakeSetKey(kKeyLeft, true);
+    const Outcome replayed = PlayScriptedGame(5'000'000);
+    EXPECT_EQ(replayed, recorded);
+}
+
+void WriteFile(const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(g_replayFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> ReadFile()
+{
+    std::ifstream in(g_replayFile, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first offset at or after `offset` where a record starts.
+size_t RecordBoundaryFrom(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    ReplayCursor cursor;
+    std::string fault;
+    OpenReplay(cursor, bytes.data(), bytes.size(), &fault);
+    Record record{};
+    while (cursor.offset < offset && ReadRecord(cursor, &record, &fault) == ReadResult::kRecord) {
+    }
+    return cursor.offset;
+}
+
+TEST_F(RecordedGame, APlaybackThatCannotGoOnSaysWhereAndEndsWith2)
+{
+    std::string fault;
+    ASSERT_TRUE(StartRecording(g_replayFile.c_str(), &fault)) << fault;
+    PlayScriptedGame(1'000'000);
+    StopJournal();
+    const std::vector<uint8_t> whole = ReadFile();
+    ASSERT_GT(whole.size(), 200u);
+
+    // Cut before its quit message, the game ends mid-way; a key state where a tick is due, or a
+    // tick where a key state is due, is a file that does not belong to this game.
+    const size_t cutAt = RecordBoundaryFrom(whole, 200);
+    WriteFile({whole.begin(), whole.begin() + static_cast<long>(cutAt)});
+    ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
+    EXPECT_EXIT(PlayScriptedGame(1'000'000), ::testing::ExitedWithCode(2),
+                "replay_test.lsr: the recording ends mid-game, where .* was due, at byte " +
+                    std::to_string(cutAt));
+    StopJournal();
+
+    std::vector<uint8_t> wrong = whole;
+    wrong[5] = 0x80;  // the first record, the set-up's tick, made a key state
+    WriteFile(wrong);
+    ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
+    EXPECT_EXIT(PlayScriptedGame(1'000'000), ::testing::ExitedWithCode(2),
+                "replay_test.lsr: corrupted: a tick reading was due at byte 5");
+}
+
+}  // namespace
