@@ -167,7 +167,8 @@ void DrawFrame(WindowHandle window)
 {
     // A running flash changes every game frame; anything else may leave the frame as it is.
     const FrameInputs inputs = CurrentInputs();
-    if (g_frameShown && g_flashing == 0 && inputs == g_shownInputs)
+    const bool flashMoves = g_flashing != 0 && g_inMenu == 0;
+    if (g_frameShown && !flashMoves && inputs == g_shownInputs)
         return;
     g_shownInputs = inputs;
     g_frameShown = true;

@@ -74,6 +74,15 @@ bool NextIsMessage()
                std::to_string(g_cursor.recordAt));
 }
 
+bool IsWholeFile(ReplayCursor cursor, std::string* fault)
+{
+    Record record{};
+    ReadResult result = ReadResult::kRecord;
+    while ((result = ReadRecord(cursor, &record, fault)) == ReadResult::kRecord) {
+    }
+    return result == ReadResult::kEnd;
+}
+
 // Keeps the recorded time between readings by waiting for the live clock to catch up.
 void Pace(uint32_t recordedTick)
 {
@@ -121,9 +130,11 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         g_replay.insert(g_replay.end(), chunk, chunk + got);
     std::fclose(file);
-    std::string headerFault;
-    if (!OpenReplay(g_cursor, g_replay.data(), g_replay.size(), &headerFault)) {
-        *fault = std::string(path) + ": " + headerFault;
+    // A file that is cut or corrupted is refused before anything is shown; only one that is
+    // whole but ends mid-game plays to where it ends.
+    std::string fileFault;
+    if (!OpenReplay(g_cursor, g_replay.data(), g_replay.size(), &fileFault) || !IsWholeFile(g_cursor, &fileFault)) {
+        *fault = std::string(path) + ": " + fileFault;
         return false;
     }
     g_paced = paced;

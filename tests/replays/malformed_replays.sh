@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Replay files that are not whole games: one line on standard error that says what is wrong and
+# at which byte, exit code 2, and no checksums written.
+# usage: malformed_replays.sh GAME-COMMAND...
+set -u
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+failed=0
+
+# NAME BYTES EXPECTED: BYTES as printf escapes, or - for no file; EXPECTED, a fixed text the
+# line must hold.
+expect_refused() {
+    [ "$2" = - ] || printf "$2" > "$1.lsr"
+    "${GAME[@]}" --replay "$1.lsr" --checksums "$1.out" 2> "$1.err" > /dev/null
+    local code=$?
+    local lines
+    lines=$(grep -vc '^ALSA lib' "$1.err")
+    if [ "$code" != 2 ] || [ "$lines" != 1 ] || ! grep -qF "$3" "$1.err" || [ -e "$1.out" ]; then
+        echo "FAIL: $1: exit $code, $lines lines, checksums written: $([ -e "$1.out" ] && echo yes || echo no)"
+        cat "$1.err"
+        failed=1
+    else
+        echo "$1: $(grep -v '^ALSA lib' "$1.err")"
+    fi
+}
+
+GAME=("$@")
+expect_refused not-a-replay 'BM6\x10\x0e\x00' 'not a Lodestack replay: no "LSRP" at byte 0'
+expect_refused later-version 'LSRP\x02' 'replay format version 2, this build reads version 1 at byte 4'
+expect_refused header-cut 'LSRP' 'truncated: the header ends at byte 4'
+expect_refused tick-cut 'LSRP\x01\xa0\x10\x27' 'truncated: the record at byte 5 is cut short'
+expect_refused unknown-record 'LSRP\x01\xa0\x10\x27\x00\x00\xb5' 'corrupted: no record starts with 0xB5 at byte 10'
+# The set-up's seed, then the loop's first clock starts, and nothing more.
+expect_refused ends-mid-game 'LSRP\x01\xa0\x10\x27\x00\x00\xc1' 'the recording ends mid-game, where a tick reading was due, at byte 11'
+expect_refused key-for-a-tick 'LSRP\x01\x80' 'corrupted: a tick reading was due at byte 5'
+expect_refused no-such-file - 'no-such-file.lsr: cannot be read'
+[ "$failed" = 0 ] && echo "1 passed, 0 failed"
+exit "$failed"
