@@ -162,9 +162,17 @@ void FlushRecording()
     if (g_recording == nullptr)
         return;
     WriteHeldRepeats(g_writer);
-    std::fwrite(g_writer.bytes.data(), 1, g_writer.bytes.size(), g_recording);
-    std::fflush(g_recording);
+    const bool written = std::fwrite(g_writer.bytes.data(), 1, g_writer.bytes.size(), g_recording) ==
+                             g_writer.bytes.size() &&
+                         std::fflush(g_recording) == 0;
     g_writer.bytes.clear();
+    if (!written) {
+        // The game goes on; the file holds the game up to here, and the player is told once.
+        std::fprintf(stderr, "Lodestack: the recording could not be written on; it ends here\n");
+        std::fclose(g_recording);
+        g_recording = nullptr;
+        g_mode = Mode::kLive;
+    }
 }
 
 uint32_t TickCount()

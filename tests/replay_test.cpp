@@ -192,6 +192,18 @@ TEST_F(RecordedGame, PlaysBackToTheSameEndWhateverTheLiveInputsSay)
     EXPECT_EQ(replayed, recorded);
 }
 
+TEST_F(RecordedGame, ARecordingThatCannotBeWrittenIsSaidOnceAndTheGameGoesOn)
+{
+    std::string fault;
+    ASSERT_TRUE(StartRecording("/dev/full", &fault)) << fault;  // every write finds the disk full
+    ::testing::internal::CaptureStderr();
+    const Outcome played = PlayScriptedGame(1'000'000);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Lodestack: the recording could not be written on; it ends here\n");
+    EXPECT_EQ(played.exitCode, 0);
+    EXPECT_EQ(played.inMenu, 1) << "the game played to its end";
+}
+
 void WriteFile(const std::vector<uint8_t>& bytes)
 {
     std::ofstream(g_replayFile, std::ios::binary)
