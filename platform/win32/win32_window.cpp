@@ -76,7 +76,7 @@ WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
-    timeBeginPeriod(1);  // the loop's waits end within a millisecond of their time
+    timeBeginPeriod(1);  // the last stretch of the loop's waits is slept in steps of 1 ms, not 16
     const int exitCode = RunGame(FromInstance(instance), showCommand, __argc, __argv);
     timeEndPeriod(1);
     return exitCode;
