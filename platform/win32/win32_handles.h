@@ -24,3 +24,8 @@ extern "C" __declspec(dllimport) LONG WINAPI NtDelayExecution(BOOLEAN alertable,
 
 // Hands a message from the window procedure to the game, which takes it at its next pass.
 void PassToGame(Message message);
+
+// Called by the window procedure: a key pressed afresh, not an auto-repeat, counts as down at
+// the next poll even if it is let go before; losing the focus forgets such presses.
+void NoteKeyPressed(int32_t key);
+void ForgetKeysPressed();
