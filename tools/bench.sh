@@ -15,4 +15,4 @@ bench/cpu_and_memory.sh build/bench/lodestack build/bench/bench/minimal_presente
 cmake --preset windows > /dev/null
 cmake --build --preset windows -j "$(nproc)"
 WINE=$(command -v wine || echo /usr/lib/wine/wine64) WINEPREFIX=$PWD/build/bench/wineprefix \
-    bench/wine_loop.sh build/windows/tests/win32/loop_timing.exe build/windows/lodestack.exe
+    bench/wine_loop.sh build/windows/bench/win32 build/windows/lodestack.exe build/bench/tests/request_close

@@ -18,5 +18,14 @@ inline ModuleHandle FromInstance(HINSTANCE instance) { return reinterpret_cast<M
 // The game's window once created; polled keys count only while it is in front.
 extern HWND g_mainWindow;
 
+// ntdll's sleep, left out of the Windows headers: `interval` in units of 100 ns, negative for
+// a time from now. Unlike Sleep it is not rounded to whole milliseconds.
+extern "C" __declspec(dllimport) LONG WINAPI NtDelayExecution(BOOLEAN alertable, LARGE_INTEGER* interval);
+
 // Hands a message from the window procedure to the game, which takes it at its next pass.
 void PassToGame(Message message);
+
+// Called by the window procedure: a key pressed afresh, not an auto-repeat, counts as down at
+// the next poll even if it is let go before; losing the focus forgets such presses.
+void NoteKeyPressed(int32_t key);
+void ForgetKeysPressed();

@@ -7,53 +7,140 @@ HWND g_mainWindow = nullptr;
 
 namespace {
 
+constexpr int32_t kVirtualKeys = 256;
+// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION: Windows before 10 (1803) refuses it.
+constexpr DWORD kHighResolutionTimer = 0x2;
+
+// Wine's timers, high-resolution or not, count in whole milliseconds and mostly wake 0.2 to
+// 1.2 ms after their time. So a wait asks its timer to ring this long before the due instant,
+// and sleeps the rest with a call that is not rounded to milliseconds.
+constexpr int64_t kTimerLeadUs = 1250;
+
 // Messages the window procedure has for the game; a modal loop inside one dispatch (a drag, say)
 // may leave several.
 std::deque<Message> g_forTheGame;
-bool g_tapped[256] = {};  // pressed since the last poll ended, by the window's own WM_KEYDOWN
 
-LARGE_INTEGER CounterFrequency()
+// Keys pressed afresh since the last poll ended, and the state each key showed at its first
+// query in this poll, which later queries of the same poll repeat.
+bool g_pressedSincePoll[kVirtualKeys] = {};
+bool g_askedThisPoll[kVirtualKeys] = {};
+bool g_downThisPoll[kVirtualKeys] = {};
+
+int64_t CounterFrequency()
 {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    return frequency;
+    return frequency.QuadPart;
+}
+
+const int64_t g_frequency = CounterFrequency();
+
+int64_t CounterNow()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+// Whole milliseconds at a counter reading, and the first reading that shows a millisecond.
+int64_t MsAt(int64_t counter)
+{
+    return counter / g_frequency * 1000 + counter % g_frequency * 1000 / g_frequency;
+}
+int64_t CounterAtMs(int64_t ms)
+{
+    return ms / 1000 * g_frequency + (ms % 1000 * g_frequency + 999) / 1000;
+}
+
+// The counter reading at which LiveTickCount first reads `tick`, taking the nearer of the
+// readings, behind or ahead, that wrap to it.
+int64_t CounterAtTick(uint32_t tick)
+{
+    const int64_t nowMs = MsAt(CounterNow());
+    return CounterAtMs(nowMs + static_cast<int32_t>(tick - static_cast<uint32_t>(nowMs)));
+}
+
+// A time from now in the 100 ns units of timers, rounded up so that it never ends early.
+LARGE_INTEGER FromNow(int64_t counts)
+{
+    LARGE_INTEGER interval;
+    interval.QuadPart = -((counts * 10000000 + g_frequency - 1) / g_frequency);
+    return interval;
+}
+
+HANDLE MakeWaitTimer()
+{
+    const HANDLE fine = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
+    return fine != nullptr ? fine : CreateWaitableTimerW(nullptr, FALSE, nullptr);
+}
+
+// Sleeps until a message waits or the counter reaches `ringAt`; true when it was the time.
+bool WaitForMessageOrCounter(int64_t ringAt)
+{
+    static const HANDLE timer = MakeWaitTimer();
+    const int64_t ahead = ringAt - CounterNow();
+    if (ahead <= 0)
+        return true;
+    const LARGE_INTEGER due = FromNow(ahead);
+    SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+    return MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+           WAIT_OBJECT_0;
+}
+
+void SleepUntilCounter(int64_t dueAt)
+{
+    for (int64_t ahead = dueAt - CounterNow(); ahead > 0; ahead = dueAt - CounterNow()) {
+        LARGE_INTEGER interval = FromNow(ahead);
+        NtDelayExecution(FALSE, &interval);
+    }
+}
+
+// GetAsyncKeyState sees keys typed into any program, so a key counts only while the game's
+// window is in front.
+bool KeyDownNow(int32_t key)
+{
+    if (g_mainWindow == nullptr || GetForegroundWindow() != g_mainWindow)
+        return false;
+    return (GetAsyncKeyState(key) & 0x8000) != 0 || g_pressedSincePoll[key];
 }
 
 }  // namespace
 
-void PassToGame(Message message)
+void PassToGame(Message message) { g_forTheGame.push_back(message); }
+
+void NoteKeyPressed(int32_t key)
 {
-    if (message.kind == MessageKind::kKeyDown)
-        g_tapped[message.value & 255] = true;
-    g_forTheGame.push_back(message);
+    if (key >= 0 && key < kVirtualKeys)
+        g_pressedSincePoll[key] = true;
+}
+
+void ForgetKeysPressed()
+{
+    for (bool& pressed : g_pressedSincePoll)
+        pressed = false;
 }
 
 // GetTickCount moves in steps of 10 to 16 ms, which would stretch the 34 and 51 ms periods;
 // the performance counter gives whole milliseconds as they pass.
-uint32_t LiveTickCount()
-{
-    static const LARGE_INTEGER frequency = CounterFrequency();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    const uint64_t seconds = static_cast<uint64_t>(now.QuadPart / frequency.QuadPart);
-    const uint64_t rest = static_cast<uint64_t>(now.QuadPart % frequency.QuadPart);
-    return static_cast<uint32_t>(seconds * 1000 + rest * 1000 / static_cast<uint64_t>(frequency.QuadPart));
-}
+uint32_t LiveTickCount() { return static_cast<uint32_t>(MsAt(CounterNow())); }
 
 // The game's key codes are the platform's own virtual-key codes, so none needs translating.
-// GetAsyncKeyState sees keys typed into any program, so a key counts only while the game's
-// window is in front.
 bool LiveKeyDown(int32_t key)
 {
-    if (g_mainWindow == nullptr || GetForegroundWindow() != g_mainWindow)
+    if (key < 0 || key >= kVirtualKeys)
         return false;
-    return (GetAsyncKeyState(key) & 0x8000) != 0 || g_tapped[key & 255];
+    if (!g_askedThisPoll[key]) {
+        g_askedThisPoll[key] = true;
+        g_downThisPoll[key] = KeyDownNow(key);
+    }
+    return g_downThisPoll[key];
 }
 
 void EndKeyPoll()
 {
-    for (bool& tapped : g_tapped)
-        tapped = false;
+    ForgetKeysPressed();
+    for (bool& asked : g_askedThisPoll)
+        asked = false;
 }
 
 void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
@@ -81,10 +168,13 @@ bool TakeLiveMessage(Message* message)
 }
 
 // Input-available wakes on messages already in the queue too: one message a pass leaves some.
+// The last stretch, shorter than the timer's lead, is slept without looking at the queue: a
+// message arriving then waits for the due pass, which follows at once.
 void WaitForLiveMessage(uint32_t dueTick)
 {
-    const int32_t aheadMs = static_cast<int32_t>(dueTick - LiveTickCount());
-    if (aheadMs > 0 && g_forTheGame.empty())
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(aheadMs), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
+    if (!g_forTheGame.empty())
+        return;
+    const int64_t dueAt = CounterAtTick(dueTick);
+    if (WaitForMessageOrCounter(dueAt - kTimerLeadUs * g_frequency / 1000000))
+        SleepUntilCounter(dueAt);
 }

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr LPARAM kWasDownBefore = LPARAM{1} << 30;  // in a key-down: an auto-repeat
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -25,11 +27,15 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PassToGame({MessageKind::kRedraw, 0});
         return 0;
     case WM_KEYDOWN:
+        if ((lParam & kWasDownBefore) == 0)
+            NoteKeyPressed(static_cast<int32_t>(wParam));
         PassToGame({MessageKind::kKeyDown, static_cast<int32_t>(wParam)});
         break;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE)
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            ForgetKeysPressed();
             PassToGame({MessageKind::kFocusLost, 0});
+        }
         break;
     case WM_LBUTTONDOWN:
         PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
@@ -76,7 +82,7 @@ WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
-    timeBeginPeriod(1);  // the loop's waits end within a millisecond of their time
+    timeBeginPeriod(1);  // the last stretch of the loop's waits is slept in steps of 1 ms, not 16
     const int exitCode = RunGame(FromInstance(instance), showCommand, __argc, __argv);
     timeEndPeriod(1);
     return exitCode;

@@ -4,3 +4,13 @@
 source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 : "${WINE:?}" "${WINEPREFIX:?}"
 export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+
+# wineserver_pid: the process id of the wineserver that serves WINEPREFIX.
+wineserver_pid() {
+    local pid
+    for pid in $(pgrep -x 'wineserver(64)?'); do
+        tr '\0' '\n' < "/proc/$pid/environ" 2> /dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+            { echo "$pid"; return 0; }
+    done
+    return 1
+}
