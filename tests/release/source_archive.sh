@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The source archive as a newcomer takes it: unpacked, the README's commands to play, run as
+# written in it, build the game and start it, and it reaches the menu under Xvfb.
+# usage: source_archive.sh RELEASE-DIR GOLDEN-DIR REQUEST-CLOSE
+set -u
+RELEASE=$1 GOLDEN=$2 REQUEST_CLOSE=$3
+source "$(dirname "$0")/../e2e/x11_session.sh"
+source "$(dirname "$0")/readme.sh"
+archives=("$RELEASE"/lodestack-*.tar.gz)
+[ -f "${archives[0]}" ] && [ ${#archives[@]} = 1 ] || fail "not one source archive in $RELEASE"
+start_display
+export SDL_AUDIODRIVER=dummy
+tar -xzf "${archives[0]}" -C "$WORK" || fail "the archive does not unpack"
+tree=$WORK/$(basename "${archives[0]}" .tar.gz)
+[ -d "$tree" ] || fail "the archive does not hold one folder named like it"
+
+mapfile -t commands < <(readme_commands "$tree/README.md" Play)
+[ ${#commands[@]} -gt 0 ] || fail "the README shows no command to play"
+# Every command but the last builds; the last starts the game, so it is waited on for its window.
+for command in "${commands[@]:0:${#commands[@]}-1}"; do
+    (cd "$tree" && bash -c "$command") > "$WORK/build.log" 2>&1 || fail "$command failed"
+done
+(cd "$tree" && exec bash -c "${commands[-1]}") > "$WORK/play.log" 2>&1 &
+GAME_PID=$!
+for _ in $(seq 1800); do
+    WINDOW=$(xdotool search --onlyvisible --name '^Lodestack$' 2> /dev/null | head -n 1)
+    [ -n "$WINDOW" ] && break
+    kill -0 "$GAME_PID" 2> /dev/null || fail "${commands[-1]} ended without a window"
+    sleep 0.5
+done
+[ -n "$WINDOW" ] || fail "no window after 15 minutes"
+sleep 0.5
+expect_golden_menu
+close_through_platform
+echo "1 passed, 0 failed"
