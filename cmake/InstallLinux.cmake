@@ -36,14 +36,11 @@ configure_file(dist/linux/lodestack.6.in ${generated}/lodestack.6 @ONLY)
 configure_file(dist/debian/copyright.in ${generated}/copyright @ONLY)
 configure_file(dist/debian/changelog.in ${generated}/changelog @ONLY)
 
-# Compressed without a name or time inside, so the same sources give the same bytes.
+# Compressed when configuring, so that they are there whichever targets are built (tools/play.sh
+# builds the game alone), and without a name or time inside: the same sources, the same bytes.
 foreach(document lodestack.6 changelog)
-    add_custom_command(OUTPUT ${generated}/${document}.gz
-                       COMMAND gzip -9 -n -k -f ${generated}/${document}
-                       DEPENDS ${generated}/${document} VERBATIM)
+    execute_process(COMMAND gzip -9 -n -k -f ${generated}/${document} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-add_custom_target(lodestack_documents ALL
-                  DEPENDS ${generated}/lodestack.6.gz ${generated}/changelog.gz)
 
 install(TARGETS lodestack RUNTIME DESTINATION ${LODESTACK_INSTALL_BINDIR})
 install(FILES dist/linux/${LODESTACK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

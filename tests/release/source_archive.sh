@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The source archive as a newcomer takes it: unpacked, the README's commands to play, run as
-# written in it, build the game and start it, and it reaches the menu under Xvfb.
+# written in it, build the game and start it, and it reaches the menu under Xvfb; then its
+# install for one user, run as written with a scratch home, installs the game so built.
 # usage: source_archive.sh RELEASE-DIR GOLDEN-DIR REQUEST-CLOSE
 set -u
 RELEASE=$1 GOLDEN=$2 REQUEST_CLOSE=$3
@@ -33,4 +34,13 @@ done
 sleep 0.5
 expect_golden_menu
 close_through_platform
+
+install=$(readme_commands "$tree/README.md" Install | grep -- '--prefix ~/.local')
+[ -n "$install" ] || fail "the README shows no install for one user"
+mkdir "$WORK/home"
+(cd "$tree" && HOME="$WORK/home" bash -c "$install") > "$WORK/install.log" 2>&1 || fail "$install failed"
+for file in bin/lodestack share/applications/io.github.lodestack.Lodestack.desktop \
+            share/man/man6/lodestack.6.gz; do
+    [ -f "$WORK/home/.local/$file" ] || fail "$install did not install $file"
+done
 echo "1 passed, 0 failed"
