@@ -22,15 +22,22 @@ mapfile -t commands < <(readme_commands "$tree/README.md" Play)
 for command in "${commands[@]:0:${#commands[@]}-1}"; do
     (cd "$tree" && bash -c "$command") > "$WORK/build.log" 2>&1 || fail "$command failed"
 done
-(cd "$tree" && exec bash -c "${commands[-1]}") > "$WORK/play.log" 2>&1 &
-GAME_PID=$!
-for _ in $(seq 1800); do
-    WINDOW=$(xdotool search --onlyvisible --name '^Lodestack$' 2> /dev/null | head -n 1)
-    [ -n "$WINDOW" ] && break
-    kill -0 "$GAME_PID" 2> /dev/null || fail "${commands[-1]} ended without a window"
-    sleep 0.5
+# As launch does, a program that ends at once without a window (this Xvfb now and then resets a
+# connection) is started again; the build is done by then, so only the game starts.
+WINDOW=""
+for attempt in 1 2 3; do
+    (cd "$tree" && exec bash -c "${commands[-1]}") > "$WORK/play.log" 2>&1 &
+    GAME_PID=$!
+    for _ in $(seq 1800); do
+        WINDOW=$(xdotool search --onlyvisible --name '^Lodestack$' 2> /dev/null | head -n 1)
+        [ -n "$WINDOW" ] && break 2
+        kill -0 "$GAME_PID" 2> /dev/null || break
+        sleep 0.5
+    done
+    kill -0 "$GAME_PID" 2> /dev/null && fail "no window after 15 minutes"
+    echo "${commands[-1]} ended without a window (attempt $attempt)" >&2
 done
-[ -n "$WINDOW" ] || fail "no window after 15 minutes"
+[ -n "$WINDOW" ] || fail "${commands[-1]} never showed the game's window"
 sleep 0.5
 expect_golden_menu
 close_through_platform
