@@ -7,7 +7,7 @@
 # frame's, from a headless playback of the same recording. So no timing is guessed, and a
 # picture that is not the game's own frame is never kept.
 # usage: docs/make_screenshots.sh [BUILD-DIR]   (build/default unless given; it builds what it needs)
-# Not -e: the session's clean-up on exit must run to its end.
+# Not -e: the clean-up of the display and the game on exit must run to its end.
 set -u
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
