@@ -1,9 +1,11 @@
 // The built-in pictures, sounds and icon: their formats, and the colours that must meet on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "res/embedded.h"
 #include "res/resource_ids.h"
@@ -232,12 +234,12 @@ TEST(Resources, PlayfieldFrameAndDivider)
     EXPECT_GT(field.At(10, 10).b, field.At(10, 10).r);
 }
 
-TEST(Resources, EveryBlockHasABlackBorder)
+TEST(Resources, BlockSheetColumnZeroIsPlainWhiteAndEveryBlockHasABlackBorder)
 {
     const Bitmap sheet = Picture(IDB_BLOCK_SHEET);
     const Rgb black = {0, 0, 0};
-    for (int32_t row = 0; row < 10; ++row) {
-        EXPECT_EQ(sheet.At(10, 20 * row + 10), (Rgb{255, 255, 255})) << "column 0 is white";
+    EXPECT_TRUE(Uniform(sheet, {0, 0, 20, 200}, Rgb{255, 255, 255})) << "column 0, edges included";
+    for (int32_t row = 0; row < 10; ++row)
         for (int32_t column = 1; column < 7; ++column) {
             SCOPED_TRACE("style " + std::to_string(row + 1) + ", colour " + std::to_string(column));
             const int32_t x = 20 * column, y = 20 * row;
@@ -247,11 +249,88 @@ TEST(Resources, EveryBlockHasABlackBorder)
             EXPECT_TRUE(Uniform(sheet, {x + 19, y, 1, 20}, black));
             EXPECT_GT(sheet.At(x + 10, y + 10).b, sheet.At(x + 10, y + 10).r) << "a blue";
         }
+}
+
+// Relative luminance and contrast ratio as WCAG defines them for what a player must make out.
+double Luminance(Rgb colour)
+{
+    const auto linear = [](uint8_t channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+}
+
+double Contrast(Rgb a, Rgb b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(Resources, ContrastIsWorkedOutAsWcagDoes)
+{
+    const struct {
+        const char* name;
+        Rgb a, b;
+        double ratio;
+    } cases[] = {
+        {"black on white, the largest", {0, 0, 0}, {255, 255, 255}, 21.0},
+        {"a colour on itself", {70, 140, 240}, {70, 140, 240}, 1.0},
+        {"#777 on white, just under 4.5", {119, 119, 119}, {255, 255, 255}, 4.48},
+        {"pure green on black, most of the light", {0, 255, 0}, {0, 0, 0}, 15.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(Contrast(c.a, c.b), c.ratio, 0.01);
+        EXPECT_NEAR(Contrast(c.b, c.a), c.ratio, 0.01) << "either way round";
     }
-    // The flat style shows the six colours from darkest to lightest.
-    for (int32_t column = 1; column < 6; ++column) {
-        const Rgb a = sheet.At(20 * column + 10, 10), b = sheet.At(20 * column + 30, 10);
-        EXPECT_LT(a.r + a.g + a.b, b.r + b.g + b.b) << "colour " << column;
+}
+
+// Every colour the well shows where no block lies, from the playfield picture itself.
+std::vector<Rgb> WellColours()
+{
+    const Bitmap field = Picture(IDB_PLAYFIELD);
+    std::vector<Rgb> colours;
+    for (int32_t y = 30; y < 450; ++y)
+        for (int32_t x = 30; x < 230; ++x)
+            if (std::find(colours.begin(), colours.end(), field.At(x, y)) == colours.end())
+                colours.push_back(field.At(x, y));
+    return colours;
+}
+
+// The middle pixel of the block's inside, by luminance: what the block mostly looks like.
+Rgb MedianInside(const Bitmap& sheet, int32_t column, int32_t row)
+{
+    std::vector<Rgb> inside;
+    for (int32_t y = 20 * row + 1; y < 20 * row + 19; ++y)
+        for (int32_t x = 20 * column + 1; x < 20 * column + 19; ++x)
+            inside.push_back(sheet.At(x, y));
+    std::sort(inside.begin(), inside.end(),
+              [](Rgb a, Rgb b) { return Luminance(a) < Luminance(b); });
+    return inside[inside.size() / 2];
+}
+
+TEST(Resources, TheDarkestBlockStandsOutFromEveryColourOfTheWell)
+{
+    const Bitmap sheet = Picture(IDB_BLOCK_SHEET);
+    const std::vector<Rgb> well = WellColours();
+    ASSERT_GE(well.size(), 2u) << "the well has a pattern";
+
+    // The flat style shows each colour as it is: 1 the darkest, 6 the lightest.
+    const Rgb darkest = sheet.At(20 * 1 + 10, 10);
+    EXPECT_TRUE(Uniform(sheet, {21, 1, 18, 18}, darkest)) << "style 1 is flat";
+    for (int32_t column = 1; column < 6; ++column)
+        EXPECT_LT(Luminance(sheet.At(20 * column + 10, 10)), Luminance(sheet.At(20 * column + 30, 10)))
+            << "colour " << column << " is darker than colour " << column + 1;
+    for (const Rgb background : well)
+        EXPECT_GE(Contrast(darkest, background), 3.0) << darkest << " on " << background;
+
+    // Shading never sinks the bulk of a block back into the board, in any style.
+    for (int32_t row = 0; row < 10; ++row) {
+        const Rgb median = MedianInside(sheet, 1, row);
+        for (const Rgb background : well)
+            EXPECT_GE(Contrast(median, background), 3.0)
+                << "style " << row + 1 << ": " << median << " on " << background;
     }
 }
 

@@ -1,18 +1,32 @@
 #!/usr/bin/python3
-"""Draws every picture, sound and the icon of the game into res/, and a contact sheet of them.
+"""Draws every picture, sound and the icon of the game into res/, the desktop icons at every
+size into res/icons/, and a contact sheet of them all.
 
 Deterministic: the same fonts give the same bytes. Needs Debian's python3-pil and
-fonts-dejavu-core. Run from anywhere: tools/make_resources.py
+fonts-dejavu-core. Run from anywhere: tools/make_resources.py [OUT-DIR], OUT-DIR being res/
+unless given (the tests draw into a scratch folder and compare).
 """
 
 import math
 import os
+import re
 import struct
+import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RES = os.path.join(ROOT, "res")
+RES = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "res")
+
+
+def project_version():
+    """The version, from the one place it is written: the project line of CMakeLists.txt."""
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        found = re.search(r"project\(Lodestack VERSION ([0-9.]+)", f.read())
+    if found is None:
+        raise SystemExit("no project version in CMakeLists.txt")
+    return found.group(1)
+
 FONTS = "/usr/share/fonts/truetype/dejavu"
 
 # ---------------------------------------------------------------------------------------------
@@ -24,21 +38,32 @@ BORDER_BLUE = (14, 36, 96)
 PANEL_BLUE = (22, 58, 140)
 BOX_DARK = (6, 16, 48)          # Level, Next and Score boxes; the digit strip's background
 LIGHT_BLUE = (150, 205, 255)    # figures, frame lines, markers
+# The well's circuit board stays dim, so that even the darkest block stands out from every
+# colour of it by at least 3:1 (relative luminance, as for graphics a player must make out).
 WELL_DARK = (8, 20, 54)
-TRACE = (28, 84, 168)
-TRACE_LIT = (70, 150, 235)
-PAD_LIT = (170, 225, 255)
+TRACE = (14, 34, 84)
+TRACE_LIT = (18, 42, 100)
+PAD_LIT = (22, 50, 114)
 MENU_PANEL = (10, 26, 74)       # the menu sheet's panels and the markers' background
 SIGN_PANEL = (8, 22, 66)        # pause and game-over panels
 
 # Six block colours, darkest first.
 BLOCK_COLOURS = [
+    (70, 140, 240),
+    (90, 160, 245),
+    (110, 180, 250),
+    (130, 195, 255),
+    (150, 206, 255),
+    (176, 222, 255),
+]
+
+# The menu's wall of blocks, in deeper blues that keep its lettering readable.
+WALL_COLOURS = [
     (22, 42, 128),
     (30, 72, 170),
     (38, 104, 204),
     (56, 134, 226),
     (88, 166, 242),
-    (140, 204, 255),
 ]
 
 
@@ -240,7 +265,7 @@ def style_factor(style, x, y):
     if style == 4:
         return 0.55 + 0.75 * min(1.0, math.hypot(u, v) / 1.1)
     if style == 5:
-        return 1.4 - 0.85 * min(1.0, math.hypot(u - 0.5, v - 0.5) * 1.9)
+        return 1.4 - 0.6 * min(1.0, math.hypot(u - 0.5, v - 0.5) * 1.9)
     if style == 6:
         return 0.65 + 0.65 * math.sin(math.pi * v)
     if style == 7:
@@ -276,8 +301,7 @@ def block_sheet():
                         # Brightness in steps of 1/16 keeps the colours within one palette.
                         f = round(style_factor(row + 1, x - 1, y - 1) * 16) / 16
                         px[x0 + x, y0 + y] = scale(base, f)
-        outline(img, (0, 20 * row, 19, 20 * row + 19), BLACK)
-        fill(img, (1, 20 * row + 1, 18, 20 * row + 18), WHITE)
+    # Column 0 stays plain white: colour 0 is an empty cell and is never drawn.
     return img
 
 
@@ -308,7 +332,7 @@ def menu_background():
     for row in range(12):
         for column in range(13):
             seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-            base = BLOCK_COLOURS[seed % 5]
+            base = WALL_COLOURS[seed % 5]
             base = scale(base, 0.55 + ((seed >> 8) % 5) * 0.06)
             x0 = column * 40 - (20 if row % 2 else 0)
             y0 = row * 40
@@ -332,10 +356,11 @@ def menu_background():
     text(img, (240, 130), "Lodestack", title, LIGHT_BLUE, steps=16, anchor="mm")
     text(img, (240, 176), "a falling-block puzzle", font(SANS, 16), WHITE, steps=16, anchor="mm")
     small = font(SANS, 11)
-    text(img, (240, 450), "Arrow keys choose, Enter confirms, Esc goes to Exit", small,
+    # The footer shows under every menu screen, so it says only what holds on all of them.
+    text(img, (240, 450), "Enter chooses, or goes back to the main menu", small,
          mix(BLACK, LIGHT_BLUE, 0.9), steps=16, anchor="mm")
-    text(img, (240, 466), "Lodestack 1.2  \u00b7  drag the window anywhere to move it", small,
-         mix(BLACK, LIGHT_BLUE, 0.7), steps=16, anchor="mm")
+    credit = f"Lodestack {project_version()}  \u00b7  drag the window anywhere to move it"
+    text(img, (240, 466), credit, small, mix(BLACK, LIGHT_BLUE, 0.7), steps=16, anchor="mm")
     return img
 
 
@@ -446,22 +471,51 @@ def menu_sheet():
 
 
 # ---------------------------------------------------------------------------------------------
-# The icon: a four by four grid of blue squares with a T in light blue.
+# The icon: a four by four grid of blue squares with a T in light blue, separated by black
+# lines, with a transparent strip along the right and bottom edges.
 
-def icon_bytes():
-    navy, light, mid, deep = (10, 22, 70), (150, 205, 255), (34, 80, 176), (24, 54, 136)
-    t_piece = {(1, 0), (1, 1), (1, 2), (2, 1)}  # (row, column)
-    img = Image.new("RGB", (32, 32), BLACK)
+ICON_NAVY, ICON_LIGHT = (10, 22, 70), (150, 205, 255)
+ICON_MID, ICON_DEEP = (34, 80, 176), (24, 54, 136)
+ICON_T_PIECE = {(1, 0), (1, 1), (1, 2), (2, 1)}  # (row, column)
+
+# Pixels of a square, a black line and the transparent strip at each size the desktop asks for.
+# 32 is the icon resource's own design (6, 1, 3); its multiples scale it whole, and the sizes
+# between keep every square and line a whole number of pixels, as near the design as they fit.
+ICON_LAYOUTS = {
+    16: (2, 1, 3),
+    24: (4, 1, 3),
+    32: (6, 1, 3),
+    48: (8, 2, 6),
+    64: (12, 2, 6),
+    128: (24, 4, 12),
+    256: (48, 8, 24),
+}
+
+
+def icon_colour(row, column):
+    if row == 0:
+        return ICON_NAVY
+    if (row, column) in ICON_T_PIECE:
+        return ICON_LIGHT
+    return ICON_MID if (row + column) % 2 else ICON_DEEP
+
+
+def icon_image(size):
+    """The icon at `size` pixels, as RGBA with its transparent strip."""
+    square, line, strip = ICON_LAYOUTS[size]
+    assert 4 * square + 5 * line + strip == size
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    fill(img, (0, 0, size - strip - 1, size - strip - 1), BLACK + (255,))
     for row in range(4):
         for column in range(4):
-            if row == 0:
-                colour = navy
-            elif (row, column) in t_piece:
-                colour = light
-            else:
-                colour = mid if (row + column) % 2 else deep
-            x0, y0 = 1 + 7 * column, 1 + 7 * row
-            fill(img, (x0, y0, x0 + 5, y0 + 5), colour)
+            x0, y0 = line + (square + line) * column, line + (square + line) * row
+            fill(img, (x0, y0, x0 + square - 1, y0 + square - 1), icon_colour(row, column) + (255,))
+    return img
+
+
+def icon_bytes():
+    """The icon resource: one 32 x 32 image of 8 bits with a 256-entry palette and its mask."""
+    img = icon_image(32).convert("RGB")
     colours = sorted({c for c in img.getdata()}, key=lambda c: (sum(c), c))
     palette = colours + [BLACK] * (256 - len(colours))
     index = {c: i for i, c in enumerate(colours)}
@@ -480,7 +534,7 @@ def icon_bytes():
     image = info + b"".join(bytes((b, g, r, 0)) for r, g, b in palette) + xor + andmask
     directory = struct.pack("<HHH", 0, 1, 1)
     entry = struct.pack("<BBBBHHII", 32, 32, 0, 0, 1, 8, len(image), 6 + 16)
-    return directory + entry + image, img, andmask
+    return directory + entry + image
 
 
 # ---------------------------------------------------------------------------------------------
@@ -573,8 +627,8 @@ def click_sound():
 # ---------------------------------------------------------------------------------------------
 # The contact sheet, for review.
 
-def contact_sheet(pictures, icon):
-    sheet = Image.new("RGB", (1240, 1260), (40, 40, 40))
+def contact_sheet(pictures, icons):
+    sheet = Image.new("RGB", (1240, 1580), (40, 40, 40))
     label = font(SANS, 14)
     d = ImageDraw.Draw(sheet)
     spots = {
@@ -587,7 +641,7 @@ def contact_sheet(pictures, icon):
                fill=WHITE)
         sheet.paste(img, (x, y))
     d.text((240, 740), "117 IDI_MAIN_ICON 32x32, shown 6x", font=label, fill=WHITE)
-    sheet.paste(icon.resize((192, 192), Image.NEAREST), (240, 760))
+    sheet.paste(icons[32].convert("RGB").resize((192, 192), Image.NEAREST), (240, 760))
     # The game as it will look: blocks and digits over the playfield, a panel on top.
     game = pictures[102][1].copy()
     blocks = pictures[104][1]
@@ -608,6 +662,12 @@ def contact_sheet(pictures, icon):
     game.paste(digits.crop((34, 0, 51, 18)), (391, 241))
     d.text((520, 740), "composed game frame (sample)", font=label, fill=WHITE)
     sheet.paste(game, (520, 760))
+    sizes = ", ".join(str(size) for size in sorted(icons, reverse=True))
+    d.text((20, 1280), f"desktop icons, {sizes} pixels, over grey", font=label, fill=WHITE)
+    x = 20
+    for size in sorted(icons, reverse=True):
+        sheet.paste(icons[size], (x, 1300), icons[size])
+        x += size + 16
     return sheet
 
 
@@ -632,16 +692,12 @@ def main():
     write("spare.wav", wav_bytes(spare_sound(), 8, "Swell"))
     write("click.wav", wav_bytes(click_sound(), 16, "Click"))
 
-    ico, icon, _ = icon_bytes()
-    write("lodestack.ico", ico)
-    icon_rgba = icon.convert("RGBA")
-    for y in range(32):
-        for x in range(32):
-            if x >= 29 or y >= 29:
-                icon_rgba.putpixel((x, y), (0, 0, 0, 0))
-    icon_rgba.save(os.path.join(RES, "lodestack.png"), optimize=False)
-    contact_sheet(pictures, icon_rgba.convert("RGB")).save(
-        os.path.join(RES, "contact_sheet.png"), optimize=False)
+    write("lodestack.ico", icon_bytes())
+    icons = {size: icon_image(size) for size in ICON_LAYOUTS}
+    os.makedirs(os.path.join(RES, "icons"), exist_ok=True)
+    for size, img in icons.items():
+        img.save(os.path.join(RES, "icons", f"lodestack_{size}.png"), optimize=False)
+    contact_sheet(pictures, icons).save(os.path.join(RES, "contact_sheet.png"), optimize=False)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (as root, with apt-get), then builds and runs every test:
-# lodestack.exe cross-compiled for the Wine tests, then the Linux build once plainly and once
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# lodestack.exe cross-compiled for the Wine tests, the release's packages for their tests, then
+# the Linux build once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +12,8 @@ jobs=$(nproc)
 echo "== windows build"
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
+echo "== release"
+tools/release.sh
 for preset in default sanitize; do
     echo "== $preset build"
     cmake --preset "$preset"

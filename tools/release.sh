@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Makes the release into build/release/: the Debian package of the Linux program, the zip of the
+# Windows program, the source archive of the tagged tree, and SHA256SUMS over the three.
+#
+# The source archive is the tree of the tag v<version> (the version of CMakeLists.txt) when
+# that tag exists and HEAD is that tree with nothing uncommitted, and is then named
+# lodestack-<version>.tar.gz. Otherwise the packages are not the tagged release, so the
+# archive is made of HEAD and named lodestack-<version>-<commit>.tar.gz, and the script says so.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+source tools/packages.sh
+require_packages "${BUILD_PACKAGES[@]}" "${RELEASE_PACKAGES[@]}"
+
+version=$(sed -n 's/^project(Lodestack VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "release: no project version in CMakeLists.txt" >&2; exit 1; }
+out=build/release
+jobs=$(nproc)
+rm -rf "$out"
+mkdir -p "$out"
+
+echo "== the Debian package"
+# Built as Debian builds its packages: its compiler and linker flags with every hardening, and
+# no build type of CMake's.
+deb_build=build/release-deb
+rm -rf "$deb_build"  # the flags reach CMake only when a build folder is made
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    cmake -S . -B "$deb_build" -DCMAKE_BUILD_TYPE=None -DLODESTACK_TESTS=OFF \
+          -DLODESTACK_INSTALL_BINDIR=games > /dev/null
+cmake --build "$deb_build" -j "$jobs"
+(cd "$deb_build" && cpack -G DEB > cpack.log) || { cat "$deb_build/cpack.log"; exit 1; }
+mv "$deb_build"/lodestack_"$version"_*.deb "$out"/
+
+echo "== the Windows zip"
+cmake --preset windows > /dev/null
+cmake --build --preset windows -j "$jobs"
+(cd build/windows && cpack -G ZIP > cpack.log) || { cat build/windows/cpack.log; exit 1; }
+mv build/windows/lodestack-"$version"-windows-x64.zip "$out"/
+
+echo "== the source archive"
+tag=v$version
+name=lodestack-$version
+uncommitted=$(git status --porcelain --untracked-files=no)
+if ! git rev-parse -q --verify "refs/tags/$tag" > /dev/null; then
+    reason="there is no tag $tag here"
+elif [ "$(git rev-parse "$tag^{tree}")" != "$(git rev-parse "HEAD^{tree}")" ] || [ -n "$uncommitted" ]; then
+    reason="the packages are not built from the tree of $tag"
+fi
+if [ -n "${reason:-}" ]; then
+    tag=HEAD
+    name=$name-$(git rev-parse --short HEAD)
+    echo "release: $reason, so the source archive is of HEAD: $name.tar.gz" >&2
+fi
+[ -z "$uncommitted" ] ||
+    echo "release: uncommitted changes are in the packages but not in the source archive" >&2
+git archive --format=tar.gz --prefix="$name/" -o "$out/$name.tar.gz" "$tag"
+
+(cd "$out" && sha256sum -- *.deb *.zip *.tar.gz > SHA256SUMS)
+ls -l "$out"
