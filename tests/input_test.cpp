@@ -5,6 +5,7 @@
 
 #include "game/gravity.h"
 #include "platform/platform.h"
+#include "res/resource_ids.h"
 #include "world.h"
 
 namespace {
@@ -110,6 +111,28 @@ TEST(PollInput, HeldDownStopsTheSoundUntilTheLockThenDropsTheNextPiece)
     PollInput();
     PollInput();
     EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{kStop}) << "one stop for the release";
+}
+
+TEST(PollInput, DownHeldWhenEscOpensTheMenuStopsTheSoundAtTheFirstPollAfterStart)
+{
+    ResetWorld();
+    PutPiece(kShapeO, 0, 95, kO);
+    FakeSetKey(kKeyEscape, true);
+    FakeSetKey(kKeyDown, true);
+    PollInput();  // the menu opens, and the drop held at the same moment still acts once
+    EXPECT_EQ(g_inMenu, 1);
+    EXPECT_EQ(g_piece[0].cell, 105);
+
+    FakeReleaseAllKeys();
+    PollInput();  // in the menu: nothing, not even the stop
+    HandleKeyDown(kKeyEnter);  // Start, with the cursor on it
+    ASSERT_EQ(g_inMenu, 0);
+    EXPECT_EQ(FakeTakeEvents(), (std::vector<FakeEvent>{{FakeCall::kPlayCue, IDR_SOUND_SELECT}}));
+
+    PollInput();
+    EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{kStop}) << "the select cue is cut off";
+    PollInput();
+    EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{}) << "one stop only";
 }
 
 }  // namespace

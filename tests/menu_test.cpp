@@ -182,6 +182,110 @@ TEST(HandleKeyDown, UpTurnsNothingWithThePivotAtAWallOrNoPieceFalling)
     }
 }
 
+TEST(HandleKeyDown, UpDuringPlayClicksWhetherOrNotThePieceTurns)
+{
+    // The click comes before the turn is tried, so a turn refused for want of room still clicks.
+    const struct {
+        const char* name;
+        int32_t shape, rotation, pivot;
+        std::array<int32_t, 3> offsets;
+        std::vector<int32_t> settled;
+        int32_t rotationAfter;
+    } cases[] = {
+        {"T with room turns", kShapeT, 0, 95, {-10, -1, +1}, {}, 1},
+        {"T refused by the swept corner P-11", kShapeT, 0, 95, {-10, -1, +1}, {84}, 0},
+        {"upright I refused in column 8", kShapeI, 1, 98, {-10, +10, +20}, {}, 1},
+        {"flat I refused by the floor", kShapeI, 0, 202, {-1, +1, +2}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetWorld();
+        PutPiece(c.shape, c.rotation, c.pivot, c.offsets);
+        for (int32_t cell : c.settled)
+            Settle({cell});
+        const auto cellsBefore = PieceCells();
+
+        HandleKeyDown(kKeyUp);
+
+        EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{kClick});
+        EXPECT_EQ(g_piece[0].rotation, c.rotationAfter);
+        if (c.rotationAfter == c.rotation) {
+            EXPECT_EQ(PieceCells(), cellsBefore);
+        }
+    }
+}
+
+TEST(HandleKeyDown, SpaceAfterGameOverResetsTheGameInTheWellOrBehindTheMenu)
+{
+    const struct {
+        const char* name;
+        int32_t inMenu;
+        bool nextTickSpawns;  // gravity stands still while the menu is shown
+    } cases[] = {
+        {"game over in the well", 0, true},
+        {"game over, then Esc opened the menu", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetWorld();
+        // The last game ended at level 3 with a stack up to the entry; its L lies locked in.
+        for (int32_t row = 2; row <= 20; ++row)
+            FillRow(row, row % 6 + 1);
+        for (int32_t row = 2; row <= 20; ++row)
+            g_well[10 * row + row % 10].color = 0;
+        PutPiece(kShapeL, 0, 15, {-10, +10, +11});
+        g_piece[0].falling = 0;
+        g_score = 4500;
+        g_level = 3;
+        g_linePoints = 300;
+        g_nextLevelScore = 9600;
+        g_blockStyle = 3;
+        g_gameOver = 1;
+        g_inMenu = c.inMenu;
+        // Chosen for the next game, and the piece pending in the preview.
+        g_startLevel = 12;
+        g_difficulty = 3;
+        g_difficultyCursor = 2;
+        g_nextShape = kShapeS;
+        g_nextColor = 4;
+        for (int32_t square : {1, 5, 6, 10})
+            g_preview[square].color = 4;
+
+        HandleKeyDown(kKeySpace);
+
+        EXPECT_EQ(g_inMenu, c.inMenu);
+        EXPECT_EQ(g_gameOver, 0);
+        EXPECT_EQ(g_paused, 0);
+        for (int32_t cell = 0; cell < 210; ++cell)
+            EXPECT_EQ(g_well[cell].color, 0) << cell;
+        for (int32_t cell = 210; cell < 220; ++cell)
+            EXPECT_EQ(g_well[cell].color, 99) << cell;
+        EXPECT_EQ(g_score, 0u);
+        EXPECT_EQ(g_level, 12u);
+        EXPECT_EQ(g_linePoints, 1200u);
+        EXPECT_EQ(g_nextLevelScore, 374400u) << "800 x 3 x 12 x 13";
+        EXPECT_EQ(g_blockStyle, 2u) << "12 mod 10";
+        EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{});
+
+        GravityTick();
+
+        if (c.nextTickSpawns) {
+            EXPECT_EQ(g_piece[0].shape, kShapeS);
+            EXPECT_EQ(g_piece[0].color, 4);
+            EXPECT_EQ(PieceCells(), (std::array<int32_t, 4>{15, 25, 14, 4}));
+            EXPECT_EQ(g_piece[0].falling, 1);
+            for (int32_t cell : {15, 25, 14, 4})
+                EXPECT_EQ(g_well[cell].color, 4) << cell;
+        } else {
+            EXPECT_EQ(g_piece[0].falling, 0);
+            for (int32_t cell = 0; cell < 210; ++cell)
+                EXPECT_EQ(g_well[cell].color, 0) << cell;
+        }
+        EXPECT_EQ(g_score, 0u);
+        EXPECT_EQ(g_level, 12u);
+    }
+}
+
 TEST(HandleKeyDown, ExitPostsTheQuitAfterTheSelectCue)
 {
     ResetWorld();

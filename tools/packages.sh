@@ -10,6 +10,9 @@ RELEASE_PACKAGES=(git dpkg-dev file g++-mingw-w64-x86-64 binutils-mingw-w64-x86-
 TEST_PACKAGES+=(git dpkg-dev file lintian unzip python3 python3-pil fonts-dejavu-core)
 BENCH_PACKAGES=(libbenchmark-dev)
 GENERATOR_PACKAGES=(python3 python3-pil fonts-dejavu-core)
+# The fuzzers: clang with its libFuzzer and sanitizer runtimes, llvm's symbolizer for readable
+# crash reports, and python3 for the script tool.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14 python3)
 
 require_packages() {
     local missing=()

@@ -20,3 +20,11 @@ for preset in default sanitize; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+
+# The fuzzers, built with clang: each runs from its seeds for a minute; a crash's input is
+# left in build/fuzz/crashes/.
+require_packages "${FUZZ_PACKAGES[@]}"
+echo "== fuzz build"
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs"

@@ -1,5 +1,5 @@
 // The seam for tests: a clock, keys and messages the test sets, and a log of what the game
-// asked for. Windows and copies do nothing here; outlines are logged with their grey.
+// asked for. The window and drawing are in fake_canvas.cpp.
 #include "platform/fake/fake_platform.h"
 
 #include <algorithm>
@@ -63,6 +63,8 @@ void FakeQueueKeyDown(uint64_t timeMs, int32_t key) { FakeQueueMessage(timeMs, {
 void FakeQueueQuit(uint64_t timeMs, int32_t exitCode) { FakeQueueMessage(timeMs, {MessageKind::kQuit, exitCode}); }
 void FakeClearMessages() { g_fakeMessages.clear(); }
 
+void FakeLogCall(FakeCall call, int32_t value) { g_fakeEvents.push_back({call, value}); }
+
 std::vector<FakeEvent> FakeTakeEvents()
 {
     std::vector<FakeEvent> events;
@@ -105,13 +107,3 @@ void WaitForLiveMessage(uint32_t dueTick)
         wakeMs = std::max(g_fakeMessages.front().timeMs, g_fakeTime);
     g_fakeTime = wakeMs;
 }
-
-WindowHandle CreateMainWindow(ModuleHandle, int32_t) { return nullptr; }
-CanvasHandle TakeWindowCanvas(WindowHandle) { return nullptr; }
-void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}
-void CopyRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, CanvasHandle, int32_t, int32_t) {}
-void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t grey)
-{
-    g_fakeEvents.push_back({FakeCall::kOutline, grey});
-}
-bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }

@@ -43,3 +43,6 @@ void FakeClearMessages();
 
 // Everything the game asked for since the last call, in order.
 std::vector<FakeEvent> FakeTakeEvents();
+
+// Adds to what FakeTakeEvents returns; called by the fake's own seam functions.
+void FakeLogCall(FakeCall call, int32_t value);

@@ -1,0 +1,199 @@
+// The seam's window, surfaces and drawing for the fuzzers: nothing is drawn, every copy is
+// checked against the sizes of the pictures built into the game, and noted.
+#include "fuzz/checking_canvas.h"
+
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "fuzz/fault.h"
+#include "gfx/surface.h"
+#include "res/embedded.h"
+#include "res/resource_ids.h"
+
+struct PlatformPicture {
+    int32_t width, height;
+};
+
+struct PlatformCanvas {
+    std::string name;
+    PlatformPicture* picture;  // null when the picture could not be loaded
+};
+
+struct PlatformWindow {
+    PlatformCanvas canvas;
+    PlatformPicture picture;
+    bool canvasTaken;
+};
+
+namespace {
+
+struct PictureName {
+    int32_t id;
+    const char* name;
+};
+
+const PictureName kPictureNames[] = {
+    {IDB_PLAYFIELD, "the playfield"},
+    {IDB_BLOCK_SHEET, "the block sheet"},
+    {IDB_DIGIT_STRIP, "the digit strip"},
+    {IDB_GAME_OVER, "the game-over panel"},
+    {IDB_PAUSE, "the pause panel"},
+    {IDB_MENU_BACKGROUND, "the menu background"},
+    {IDB_MENU_SHEET, "the menu sheet"},
+};
+
+PlatformWindow g_window = {{"the window", nullptr}, {480, 480}, false};
+Drawing g_drawing;
+
+std::string NameOf(int32_t resourceId)
+{
+    for (const PictureName& row : kPictureNames)
+        if (row.id == resourceId)
+            return row.name;
+    return "picture " + std::to_string(resourceId);
+}
+
+int32_t Read32(std::span<const uint8_t> bytes, size_t at)
+{
+    return static_cast<int32_t>(uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 |
+                                uint32_t{bytes[at + 2]} << 16 | uint32_t{bytes[at + 3]} << 24);
+}
+
+// The size a bitmap file gives in its header; null when there is no such bitmap.
+PlatformPicture* PictureOf(int32_t resourceId)
+{
+    const std::span<const uint8_t> bytes = LookUpResource(ResourceType::kBitmap, resourceId);
+    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
+        return nullptr;
+    // A negative height says the rows run from the top.
+    return new PlatformPicture{Read32(bytes, 18), std::abs(Read32(bytes, 22))};
+}
+
+void CheckReference(CanvasHandle dc)
+{
+    if (dc != &g_window.canvas || !g_window.canvasTaken)
+        Fault("a surface is filled with a reference other than the window's canvas, taken");
+}
+
+std::string Describe(CanvasHandle canvas)
+{
+    const PlatformPicture* picture = canvas->picture;
+    return canvas->name + " (" + (picture == nullptr ? std::string("no picture") :
+                                  std::to_string(picture->width) + " x " + std::to_string(picture->height)) + ")";
+}
+
+void CheckCanvas(CanvasHandle canvas, const char* role)
+{
+    if (canvas == nullptr)
+        Fault(std::string("a copy ") + role + " no canvas");
+    if (canvas == &g_window.canvas && !g_window.canvasTaken)
+        Fault(std::string("a copy ") + role + " the window's canvas while it is not taken");
+}
+
+bool Inside(CanvasHandle canvas, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const PlatformPicture* picture = canvas->picture;
+    return picture != nullptr && x >= 0 && y >= 0 && width > 0 && height > 0 &&
+           x <= picture->width - width && y <= picture->height - height;
+}
+
+std::string Rect(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height) + " at (" + std::to_string(x) +
+           ", " + std::to_string(y) + ")";
+}
+
+}  // namespace
+
+WindowHandle CheckingWindow() { return &g_window; }
+CanvasHandle CheckingWindowCanvas() { return &g_window.canvas; }
+
+Drawing TakeDrawing()
+{
+    Drawing drawing;
+    std::swap(drawing, g_drawing);
+    return drawing;
+}
+
+WindowHandle CreateMainWindow(ModuleHandle, int32_t) { return &g_window; }
+
+CanvasHandle TakeWindowCanvas(WindowHandle window)
+{
+    if (window != &g_window)
+        Fault("the window's canvas is asked of another window");
+    if (g_window.canvasTaken)
+        Fault("the window's canvas is taken twice");
+    g_window.canvasTaken = true;
+    g_window.canvas.picture = &g_window.picture;
+    return &g_window.canvas;
+}
+
+void GiveBackWindowCanvas(WindowHandle window, CanvasHandle canvas)
+{
+    if (window != &g_window || canvas != &g_window.canvas || !g_window.canvasTaken)
+        Fault("the window's canvas is given back without having been taken");
+    g_window.canvasTaken = false;
+}
+
+void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t height,
+              CanvasHandle from, int32_t fromX, int32_t fromY)
+{
+    CheckCanvas(to, "to");
+    CheckCanvas(from, "from");
+    if (!Inside(from, fromX, fromY, width, height))
+        Fault("a copy of " + Rect(fromX, fromY, width, height) + " reaches outside its source, " +
+              Describe(from));
+    if (!Inside(to, toX, toY, width, height))
+        Fault("a copy to " + Rect(toX, toY, width, height) + " reaches outside its destination, " +
+              Describe(to));
+    g_drawing.copies.push_back({to, toX, toY, width, height, from, fromX, fromY});
+}
+
+void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                 int32_t grey)
+{
+    // An outline may reach past the canvas's edges: the seam clips it.
+    if (to == nullptr || to->picture == nullptr || left >= right || top >= bottom || grey < 0 || grey > 255)
+        Fault("an outline with no picture to draw on, no inside or a grey out of range");
+    g_drawing.outlines.push_back({to, left, top, right, bottom, grey});
+}
+
+bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }
+
+void Surface::Release()
+{
+    delete m_bitmap;
+    delete m_dc;
+}
+
+void Surface::LoadFromResource(ModuleHandle, CanvasHandle dc, int32_t resourceId)
+{
+    CheckReference(dc);
+    if (m_dc != nullptr)
+        Release();
+    m_bitmap = PictureOf(resourceId);
+    m_oldBitmap = nullptr;
+    m_dc = new PlatformCanvas{NameOf(resourceId), m_bitmap};
+    m_width = m_bitmap != nullptr ? m_bitmap->width : 0;
+    m_height = m_bitmap != nullptr ? m_bitmap->height : 0;
+}
+
+void Surface::LoadFromFile(CanvasHandle dc, const char* path)
+{
+    CheckReference(dc);
+    Fault(std::string("the game loads a picture from a file: ") + path);
+}
+
+void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
+{
+    CheckReference(dc);
+    if (m_dc != nullptr)
+        Release();
+    m_bitmap = new PlatformPicture{width, height};
+    m_oldBitmap = nullptr;
+    m_dc = new PlatformCanvas{"the back buffer", m_bitmap};
+    m_width = width;
+    m_height = height;
+}

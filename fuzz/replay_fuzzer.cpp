@@ -1,0 +1,127 @@
+// The replay reader fuzzer: any bytes as a replay file. Reading never crashes, its cursor only
+// moves forward, every record it returns is well formed, and what it read, written back with
+// the replay writer, reads again as the same records, and writes again as the same bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/fault.h"
+#include "replay/format.h"
+
+namespace {
+
+std::string Number(uint64_t value) { return std::to_string(value); }
+
+// Ahead means a later byte, or the same record byte with fewer of its repeated readings left.
+bool IsAhead(const ReplayCursor& now, const ReplayCursor& before)
+{
+    return now.offset > before.offset ||
+           (now.offset == before.offset && before.repeatsLeft > 0 && now.repeatsLeft == before.repeatsLeft - 1);
+}
+
+void CheckCursor(const ReplayCursor& cursor, const ReplayCursor& before, const uint8_t* bytes, size_t size)
+{
+    if (cursor.bytes != bytes || cursor.size != size || cursor.offset > size || cursor.recordAt >= cursor.offset ||
+        cursor.recordAt < before.recordAt || cursor.repeatsLeft > 64)
+        Fault("the cursor stands at byte " + Number(cursor.offset) + ", its record at " + Number(cursor.recordAt) +
+              " with " + Number(cursor.repeatsLeft) + " repeats left, in " + Number(size) + " bytes");
+}
+
+void CheckRecord(const Record& record, const ReplayCursor& cursor)
+{
+    switch (record.kind) {
+    case RecordKind::kTick:
+        if (record.tick != cursor.lastTick || record.key != 0 || record.down)
+            Fault("a tick reading of " + Number(record.tick) + " with the last tick at " + Number(cursor.lastTick));
+        return;
+    case RecordKind::kKeyState:
+        if (!IsRecordedKey(record.key) || record.tick != 0)
+            Fault("the state of key " + Number(static_cast<uint32_t>(record.key)) + ", not one the game records");
+        return;
+    case RecordKind::kMessage: break;
+    default: Fault("a record of kind " + Number(static_cast<uint32_t>(record.kind)));
+    }
+    const Message& message = record.message;
+    switch (message.kind) {
+    case MessageKind::kKeyDown:
+        if (!IsRecordedKey(message.value))
+            Fault("a key-down of key " + Number(static_cast<uint32_t>(message.value)) + ", not one the game records");
+        return;
+    case MessageKind::kOther:
+    case MessageKind::kRedraw:
+    case MessageKind::kFocusLost:
+        if (message.value != 0)
+            Fault("a message that carries nothing carries " + Number(static_cast<uint32_t>(message.value)));
+        return;
+    case MessageKind::kQuit: return;
+    default: Fault("a message of kind " + Number(static_cast<uint32_t>(message.kind)));
+    }
+}
+
+// Reads every record up to the end or the first fault, checking each step; true at a clean end.
+bool ReadAll(const uint8_t* bytes, size_t size, std::vector<Record>* records)
+{
+    ReplayCursor cursor;
+    std::string fault;
+    if (!OpenReplay(cursor, bytes, size, &fault)) {
+        if (fault.empty())
+            Fault("a replay refused with no reason");
+        return false;
+    }
+    // Each byte gives at most 65 readings.
+    for (size_t most = 65 * size + 1; most > 0; --most) {
+        const ReplayCursor before = cursor;
+        Record record{};
+        switch (ReadRecord(cursor, &record, &fault)) {
+        case ReadResult::kRecord:
+            if (!IsAhead(cursor, before))
+                Fault("a record read without the cursor moving on, at byte " + Number(cursor.offset));
+            CheckCursor(cursor, before, bytes, size);
+            CheckRecord(record, cursor);
+            records->push_back(record);
+            break;
+        case ReadResult::kEnd:
+            if (cursor.offset != size || cursor.repeatsLeft != 0)
+                Fault("the end read at byte " + Number(cursor.offset) + " of " + Number(size));
+            return true;
+        case ReadResult::kMalformed:
+            if (fault.find(" at byte ") == std::string::npos || cursor.offset < before.offset)
+                Fault("a malformed record with the fault \"" + fault + "\" and the cursor at " + Number(cursor.offset));
+            return false;
+        }
+    }
+    Fault("more records than the bytes can hold");
+}
+
+std::vector<uint8_t> Written(const std::vector<Record>& records)
+{
+    ReplayWriter writer;
+    WriteHeader(writer);
+    for (const Record& record : records) {
+        switch (record.kind) {
+        case RecordKind::kTick: WriteTick(writer, record.tick); break;
+        case RecordKind::kKeyState: WriteKeyState(writer, record.key, record.down); break;
+        case RecordKind::kMessage: WriteMessage(writer, record.message); break;
+        }
+    }
+    WriteHeldRepeats(writer);
+    return writer.bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<Record> records;
+    ReadAll(data, size, &records);
+    const std::vector<uint8_t> written = Written(records);
+    std::vector<Record> again;
+    if (!ReadAll(written.data(), written.size(), &again))
+        Fault("what the writer wrote does not read to its end");
+    if (again != records)
+        Fault("the " + Number(records.size()) + " records read, written back, read as " + Number(again.size()) +
+              " others");
+    if (Written(again) != written)
+        Fault("the same records written twice give other bytes");
+    return 0;
+}
