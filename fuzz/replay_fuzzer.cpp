@@ -97,13 +97,8 @@ std::vector<uint8_t> Written(const std::vector<Record>& records)
 {
     ReplayWriter writer;
     WriteHeader(writer);
-    for (const Record& record : records) {
-        switch (record.kind) {
-        case RecordKind::kTick: WriteTick(writer, record.tick); break;
-        case RecordKind::kKeyState: WriteKeyState(writer, record.key, record.down); break;
-        case RecordKind::kMessage: WriteMessage(writer, record.message); break;
-        }
-    }
+    for (const Record& record : records)
+        WriteRecord(writer, record);
     WriteHeldRepeats(writer);
     return writer.bytes;
 }

@@ -204,3 +204,12 @@ void WriteMessage(ReplayWriter& writer, const Message& message)
         break;
     }
 }
+
+void WriteRecord(ReplayWriter& writer, const Record& record)
+{
+    switch (record.kind) {
+    case RecordKind::kTick: WriteTick(writer, record.tick); break;
+    case RecordKind::kKeyState: WriteKeyState(writer, record.key, record.down); break;
+    case RecordKind::kMessage: WriteMessage(writer, record.message); break;
+    }
+}

@@ -51,6 +51,7 @@ void WriteHeader(ReplayWriter& writer);
 void WriteTick(ReplayWriter& writer, uint32_t tick);
 void WriteKeyState(ReplayWriter& writer, int32_t key, bool down);
 void WriteMessage(ReplayWriter& writer, const Message& message);
+void WriteRecord(ReplayWriter& writer, const Record& record);
 // Writes the readings held back; the next ones of the same tick start a count of their own.
 void WriteHeldRepeats(ReplayWriter& writer);
 

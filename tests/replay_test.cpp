@@ -25,13 +25,8 @@ std::vector<uint8_t> Written(const std::vector<Record>& records)
 {
     ReplayWriter writer;
     WriteHeader(writer);
-    for (const Record& record : records) {
-        switch (record.kind) {
-        case RecordKind::kTick: WriteTick(writer, record.tick); break;
-        case RecordKind::kKeyState: WriteKeyState(writer, record.key, record.down); break;
-        case RecordKind::kMessage: WriteMessage(writer, record.message); break;
-        }
-    }
+    for (const Record& record : records)
+        WriteRecord(writer, record);
     WriteHeldRepeats(writer);
     return writer.bytes;
 }
@@ -158,7 +153,12 @@ Outcome PlayScriptedGame(uint64_t startMs)
 
 class RecordedGame : public ::testing::Test {
 protected:
-    void SetUp() override { g_replayFile = ::testing::TempDir() + "replay_test.lsr"; }
+    // A file of each test's own: CTest runs them side by side.
+    void SetUp() override
+    {
+        g_replayFile = ::testing::TempDir() + "replay_test_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".lsr";
+    }
     void TearDown() override
     {
         StopJournal();
@@ -243,7 +243,7 @@ TEST_F(RecordedGame, APlaybackThatCannotGoOnSaysWhereAndEndsWith2)
     WriteFile({whole.begin(), whole.begin() + static_cast<long>(cutAt)});
     ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
     EXPECT_EXIT(PlayScriptedGame(1'000'000), ::testing::ExitedWithCode(2),
-                "replay_test.lsr: the recording ends mid-game, where .* was due, at byte " +
+                "replay_test_.*: the recording ends mid-game, where .* was due, at byte " +
                     std::to_string(cutAt));
     StopJournal();
 
@@ -252,7 +252,7 @@ TEST_F(RecordedGame, APlaybackThatCannotGoOnSaysWhereAndEndsWith2)
     WriteFile(wrong);
     ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
     EXPECT_EXIT(PlayScriptedGame(1'000'000), ::testing::ExitedWithCode(2),
-                "replay_test.lsr: corrupted: a tick reading was due at byte 5");
+                "replay_test_.*: corrupted: a tick reading was due at byte 5");
 }
 
 }  // namespace
