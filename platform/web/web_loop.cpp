@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -39,35 +40,52 @@ int RowOf(const char* code)
     return -1;
 }
 
+uint32_t TickAt(double nowMs) { return static_cast<uint32_t>(static_cast<uint64_t>(nowMs)); }
+
 EM_JS(bool, PageHasFocus, (), { return document.hasFocus(); });
 
-// Sleeps until the time has passed or WakeFromSleep is called, whichever comes first. Each
-// wake-up goes through a message task: a timer set from a timer's own task counts as nested,
-// and browsers stretch nested timers to 4 ms, longer than a clock's step.
-EM_ASYNC_JS(void, SleepUntilWoken, (int32_t ms), {
+// Sleeps until the page's clock reads `untilMs` or WakeFromSleep is called, whichever comes
+// first. A timer fires in whole milliseconds and often most of one late, which would put a
+// clock's step a tick late half the time; so the timer is set to fire 0.75 ms early and the
+// rest is waited out in message tasks, which cost little that close to the moment. Every
+// wake-up goes through a message task as well: a timer set from a timer's own task counts as
+// nested, and browsers stretch nested timers to 4 ms, longer than a clock's step.
+EM_ASYNC_JS(void, SleepUntil, (double untilMs), {
+    const kEarlyMs = 0.75;
     let sleep = Module['lodestackSleep'];
     if (!sleep) {
         const channel = new MessageChannel();
         sleep = Module['lodestackSleep'] = {
             resume: null,
+            untilMs: 0,
+            woken: false,
             timer: 0,
+            check() { channel.port2.postMessage(0); },
             wake() {
                 if (!sleep.resume)
                     return;
+                sleep.woken = true;
                 clearTimeout(sleep.timer);
-                channel.port2.postMessage(0);
+                sleep.check();
             },
         };
         channel.port1.onmessage = () => {
+            if (!sleep.resume)
+                return;
+            if (!sleep.woken && performance.now() < sleep.untilMs) {
+                sleep.check();
+                return;
+            }
             const resume = sleep.resume;
             sleep.resume = null;
-            if (resume)
-                resume();
+            resume();
         };
     }
     await new Promise(resolve => {
         sleep.resume = resolve;
-        sleep.timer = setTimeout(sleep.wake, ms);
+        sleep.untilMs = untilMs;
+        sleep.woken = false;
+        sleep.timer = setTimeout(sleep.check, Math.max(0, Math.ceil(untilMs - performance.now() - kEarlyMs)));
     });
 });
 
@@ -124,10 +142,7 @@ void ListenToPage()
 }
 
 // The page's monotonic clock, whole milliseconds, the low 32 bits of them.
-uint32_t LiveTickCount()
-{
-    return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
-}
+uint32_t LiveTickCount() { return TickAt(emscripten_get_now()); }
 
 bool LiveKeyDown(int32_t key)
 {
@@ -163,7 +178,8 @@ bool TakeLiveMessage(Message* message)
 // by handing control back to it.
 void WaitForLiveMessage(uint32_t dueTick)
 {
-    const int32_t aheadMs = static_cast<int32_t>(dueTick - LiveTickCount());
+    const double nowMs = emscripten_get_now();
+    const int32_t aheadMs = static_cast<int32_t>(dueTick - TickAt(nowMs));
     if (aheadMs > 0 && g_forTheGame.empty())
-        SleepUntilWoken(aheadMs);
+        SleepUntil(std::floor(nowMs) + aheadMs);
 }

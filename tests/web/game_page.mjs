@@ -38,6 +38,7 @@ const kKeys = {
     ArrowRight: ['ArrowRight', 39],
     ArrowDown: ['ArrowDown', 40],
     KeyA: ['a', 65],
+    PageDown: ['PageDown', 34],
 };
 
 function keyEvent(type, code, autoRepeat = false) {
@@ -77,10 +78,12 @@ export async function canvasRgb(page) {
     return Buffer.from(base64, 'base64');
 }
 
-// A picture file's pixels as red, green and blue bytes, decoded by ImageMagick.
-export function pictureRgb(path) {
-    return execFileSync(process.env.LODESTACK_CONVERT || 'convert', [path, '-depth', '8', 'rgb:-'],
-                        { maxBuffer: 64 << 20 });
+// A picture's pixels as red, green and blue bytes, decoded by ImageMagick from a file, or from
+// `bytes` when the path is "png:-" or the like; `crop` is a geometry such as 480x480+10+20.
+export function pictureRgb(path, { bytes = undefined, crop = undefined } = {}) {
+    const cropping = crop ? ['-crop', crop, '+repage'] : [];
+    return execFileSync(process.env.LODESTACK_CONVERT || 'convert', [path, ...cropping, '-depth', '8', 'rgb:-'],
+                        { input: bytes, maxBuffer: 64 << 20 });
 }
 
 export const goldenRgb = name => pictureRgb(join(kGoldenDir, `${name}.bmp`));

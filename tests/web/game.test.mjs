@@ -1,0 +1,97 @@
+// The game's page in headless Chromium, played by real key events: its first frame, a short
+// game, the pause panel, the end through the menu; and what losing the page's focus does.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, holdKey, kPausePanel, kWell, keyDown,
+    keyUp, pressKey, sleep, startSession,
+} from './game_page.mjs';
+
+const kPreview = { x: 270, y: 259, width: 90, height: 90 };
+
+let session;
+before(async () => { session = await startSession(); });
+after(() => session.close());
+
+const differs = (a, b, area) => compareRgb(a, b, area).differing !== 0;
+
+// Starts a game and waits for its first piece to come in and fall a step.
+async function startGame(page) {
+    await pressKey(page, 'Enter');
+    await sleep(1.8);
+}
+
+test('a short game from the first frame to the end', async () => {
+    const page = await session.open('index.html');
+    const menu = await firstFrame(page);
+    const { differing, first } = compareRgb(menu, goldenRgb('menu_start'));
+    assert.equal(differing, 0, `the first frame differs from the golden menu in ${differing} pixels, the first at ${first}`);
+
+    await startGame(page);
+    const falling = await canvasRgb(page);
+    assert.ok(differs(falling, menu), 'Enter did not start a game');
+    await sleep(3.2);  // two more gravity steps at level 1
+    const fallen = await canvasRgb(page);
+    assert.ok(differs(fallen, falling, kWell), 'the piece did not fall');
+    await holdKey(page, 'ArrowLeft', 0.3);  // a few polls, a few columns
+    const moved = await canvasRgb(page);
+    assert.ok(differs(moved, fallen, kWell), 'the piece did not move left');
+
+    await pressKey(page, 'Space');
+    await sleep(0.3);
+    const paused = compareRgb(await canvasRgb(page), goldenRgb('paused'), kPausePanel);
+    assert.equal(paused.differing, 0, `the pause panel differs from the golden one in ${paused.differing} pixels`);
+
+    await holdKey(page, 'Escape', 0.2);  // polled: the menu opens
+    await sleep(0.2);
+    await pressKey(page, 'Escape');      // the cursor to Exit
+    await sleep(0.2);
+    await pressKey(page, 'Enter');
+    await page.waitFor(`document.getElementById('keys').textContent.includes('The game has ended')`);
+    assert.match(await page.evaluate(`document.getElementById('keys').textContent`), /Reload the page to play again/);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// Another tab in front takes the page's focus; closing it gives the focus back.
+async function withFocusElsewhere(during) {
+    const { targetId } = await session.browser.send('Target.createTarget', { url: 'about:blank', newWindow: false });
+    const { sessionId } = await session.browser.send('Target.attachToTarget', { targetId, flatten: true });
+    await sleep(0.3);
+    await during({ send: (method, params) => session.browser.send(method, params, sessionId) });
+    await session.browser.send('Target.closeTarget', { targetId });
+    await sleep(0.3);
+}
+
+test('losing the focus pauses the game', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await startGame(page);
+    await withFocusElsewhere(async () => {});
+    assert.equal(await page.evaluate('document.hasFocus()'), true, 'the page did not get its focus back');
+    const { differing } = compareRgb(await canvasRgb(page), goldenRgb('paused'), kPausePanel);
+    assert.equal(differing, 0, 'no pause panel after the focus came back');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// Down held when the focus goes is let go in the other tab: back in the game it must not go
+// on dropping pieces, which would soon bring in the next one and change the preview.
+test('a key held when the focus goes is let go', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await startGame(page);
+    await keyDown(page, 'ArrowDown');
+    await withFocusElsewhere(async other => {
+        await other.send('Input.dispatchKeyEvent', { type: 'keyUp', code: 'ArrowDown', key: 'ArrowDown',
+                                                     windowsVirtualKeyCode: 40 });
+    });
+    await pressKey(page, 'Space');  // resume
+    const resumed = await canvasRgb(page);
+    await sleep(3.5);
+    assert.ok(!differs(await canvasRgb(page), resumed, kPreview), 'Down went on counting: a new piece came in');
+    await keyUp(page, 'ArrowDown');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
