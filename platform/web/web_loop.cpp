@@ -60,7 +60,8 @@ EM_ASYNC_JS(void, SleepUntil, (double untilMs), {
             untilMs: 0,
             woken: false,
             timer: 0,
-            check() { channel.port2.postMessage(0); },
+            number: 0,  // a message for an earlier sleep is late, and is dropped
+            check() { channel.port2.postMessage(sleep.number); },
             wake() {
                 if (!sleep.resume)
                     return;
@@ -69,8 +70,8 @@ EM_ASYNC_JS(void, SleepUntil, (double untilMs), {
                 sleep.check();
             },
         };
-        channel.port1.onmessage = () => {
-            if (!sleep.resume)
+        channel.port1.onmessage = event => {
+            if (!sleep.resume || event.data !== sleep.number)
                 return;
             if (!sleep.woken && performance.now() < sleep.untilMs) {
                 sleep.check();
@@ -85,6 +86,7 @@ EM_ASYNC_JS(void, SleepUntil, (double untilMs), {
         sleep.resume = resolve;
         sleep.untilMs = untilMs;
         sleep.woken = false;
+        sleep.number++;
         sleep.timer = setTimeout(sleep.check, Math.max(0, Math.ceil(untilMs - performance.now() - kEarlyMs)));
     });
 });
