@@ -58,6 +58,7 @@ export async function startBrowser(extraFlags = []) {
     ];
     if (process.getuid?.() === 0)
         flags.push('--no-sandbox');  // Chromium refuses to start its sandbox as root
+    flags.push('about:blank');  // not the new-tab page, which costs a renderer of its own
     const child = spawn(chromiumPath(), flags, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     let stderr = '';
     child.stderr.on('data', chunk => { stderr += chunk; });

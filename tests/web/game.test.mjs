@@ -54,6 +54,57 @@ test('a short game from the first frame to the end', async () => {
     await page.close();
 });
 
+// The well's cells, 20 pixels square, that differ from the empty well: the piece's, in a
+// fresh game.
+function pieceCells(shown, emptyWell) {
+    const cells = [];
+    for (let row = 0; row < 21; ++row)
+        for (let column = 0; column < 10; ++column) {
+            const cell = { x: kWell.x + 20 * column, y: kWell.y + 20 * row, width: 20, height: 20 };
+            if (differs(shown, emptyWell, cell))
+                cells.push({ row, column });
+        }
+    return cells;
+}
+const leftmostColumn = cells => Math.min(...cells.map(cell => cell.column));
+
+// A key let go before the next poll still counts at that poll, and at no later one; a key
+// held across polls counts at each.
+test('a key tapped between two polls moves the piece once; held, at every poll', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await pressKey(page, 'Enter');
+    const emptyWell = await canvasRgb(page);  // the first piece comes at the first gravity step
+    await sleep(1.8);
+    const spawned = pieceCells(await canvasRgb(page), emptyWell);
+    assert.equal(spawned.length, 4, `the piece covers cells ${JSON.stringify(spawned)}`);
+
+    await pressKey(page, 'ArrowLeft');
+    await sleep(0.3);
+    const tapped = pieceCells(await canvasRgb(page), emptyWell);
+    assert.equal(leftmostColumn(tapped), leftmostColumn(spawned) - 1, 'a tap moved the piece otherwise than one column');
+
+    await holdKey(page, 'ArrowLeft', 0.14);  // across two polls at least
+    await sleep(0.3);
+    const held = pieceCells(await canvasRgb(page), emptyWell);
+    assert.ok(leftmostColumn(held) <= leftmostColumn(tapped) - 2, 'a held key counted at one poll only');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+test('auto-repeats of a key reach the menu as presses', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await keyDown(page, 'ArrowDown');
+    await keyDown(page, 'ArrowDown', true);
+    await keyDown(page, 'ArrowDown', true);  // Start, Level, Controls, then Difficulty
+    await keyUp(page, 'ArrowDown');
+    await sleep(0.2);
+    const { differing } = compareRgb(await canvasRgb(page), goldenRgb('menu_difficulty_item'));
+    assert.equal(differing, 0, 'the cursor is not on Difficulty');
+    await page.close();
+});
+
 // Another tab in front takes the page's focus; closing it gives the focus back.
 async function withFocusElsewhere(during) {
     const { targetId } = await session.browser.send('Target.createTarget', { url: 'about:blank', newWindow: false });

@@ -3,7 +3,7 @@
 // browser gave back blank.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
@@ -23,7 +23,7 @@ test('the page is titled Lodestack, has the icon and a line on the keys', async 
         const response = await fetch(document.querySelector('link[rel=icon]').href);
         return response.ok ? Array.from(new Uint8Array(await response.arrayBuffer())) : null;
     })()`);
-    const ico = readFileSync(join(import.meta.dirname, '..', '..', 'res', 'lodestack.ico'));
+    const ico = readFileSync(fileURLToPath(new URL('../../res/lodestack.ico', import.meta.url)));
     assert.deepEqual(Buffer.from(icon ?? []), ico, 'the favicon is not the game\'s icon');
     assert.match(await page.evaluate(`document.getElementById('keys').textContent`), /Space pauses/);
     assert.deepEqual(complaints(page), []);
