@@ -6,6 +6,10 @@ TEST_PACKAGES=(libgtest-dev libx11-dev g++-mingw-w64-x86-64
                appstream)
 BENCH_PACKAGES=(libbenchmark-dev)
 GENERATOR_PACKAGES=(python3 python3-pil fonts-dejavu-core)
+# The browser program (Emscripten, the parser its optimiser loads, the picture decoder), and
+# the browser and the runtime its tests and benchmark drive it with.
+WEB_PACKAGES=(emscripten node-acorn libstb-dev)
+WEB_TEST_PACKAGES=(chromium nodejs imagemagick)
 
 require_packages() {
     local missing=()
