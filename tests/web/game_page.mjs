@@ -2,16 +2,19 @@
 // the canvas and the golden frames as pixels, and the console's complaints.
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { openPage, serveFiles, startBrowser } from './browser.mjs';
 
 export const kSize = 480;
 export const kGoldenDir = process.env.LODESTACK_GOLDEN_DIR;
-const kSites = [process.env.LODESTACK_WEB_SITE, process.env.LODESTACK_WEB_TEST_SITE];
+const kSites = [process.env.LODESTACK_WEB_SITE, process.env.LODESTACK_WEB_TEST_SITE,
+                fileURLToPath(new URL('.', import.meta.url))];
 
 export const sleep = seconds => new Promise(resolve => setTimeout(resolve, seconds * 1000));
 
-// A browser and a server of the game's pages, for one test file; `open` opens one of them.
+// A browser and a server of the game's pages (the game's, those of the test programs and the
+// static ones beside this file), for one test file; `open` opens one of them.
 export async function startSession(browserFlags = []) {
     if (!kSites[0] || !kSites[1] || !kGoldenDir)
         throw new Error('LODESTACK_WEB_SITE, LODESTACK_WEB_TEST_SITE and LODESTACK_GOLDEN_DIR must be set');

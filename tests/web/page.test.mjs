@@ -114,3 +114,13 @@ test('a canvas given back blank gets its picture again', async () => {
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
+
+test('without a canvas the game says that it cannot make its window, and does not start', async () => {
+    const page = await session.open('no_canvas.html');
+    await page.waitFor('window.messages.length > 0');
+    await sleep(0.3);
+    assert.deepEqual(await page.evaluate('window.messages'), [['Lodestack', 'CreateWindow failed!']]);
+    assert.deepEqual(complaints(page).map(entry => entry.text), ['Lodestack: CreateWindow failed!']);
+    assert.equal(await page.evaluate('window.endedWith'), null, 'a game ran');
+    await page.close();
+});
