@@ -37,7 +37,7 @@ void ShowWindowPicture();
 // Queues a message for TakeLiveMessage and ends the wait for one.
 void PassToGame(Message message);
 
-// Starts listening to the page's keys, focus and canvas. Called once, when the window is made.
+// Starts listening to the page's keys and focus. Called once, when the window is made.
 void ListenToPage();
 
 // Tells the page that the game has ended, and with which exit code.

@@ -50,8 +50,12 @@ PlatformPicture* DecodedPicture(std::span<const uint8_t> file)
     if (rgba == nullptr)
         return nullptr;
     PlatformPicture* picture = NewPicture(width, height);
-    std::memcpy(picture->rgba, rgba, static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel);
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel;
+    std::memcpy(picture->rgba, rgba, bytes);
     stbi_image_free(rgba);
+    // Opaque, as the other builds draw every picture, whatever alpha a file may carry.
+    for (size_t alpha = 3; alpha < bytes; alpha += kBytesPerPixel)
+        picture->rgba[alpha] = 255;
     return picture;
 }
 

@@ -48,7 +48,7 @@ EM_JS(void, ShowOnPage, (const char* text, const char* caption, bool isError), {
         console.error(UTF8ToString(caption) + ': ' + UTF8ToString(text));
 });
 
-EM_JS(void, ShowPage, (), {
+EM_JS(void, TellPageWindowShown, (), {
     const shown = Module['onWindowShown'];
     if (shown)
         shown();
@@ -80,7 +80,7 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     ListenToPage();
 
     SetUpGame(&g_mainWindow);
-    ShowPage();
+    TellPageWindowShown();
     return &g_mainWindow;
 }
 
