@@ -2,10 +2,11 @@
 // game, the pause panel, the end through the menu; and what losing the page's focus does.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
 import {
     canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, holdKey, kPausePanel, kWell, keyDown,
-    keyUp, pressKey, sleep, startSession,
+    keyUp, pictureRgb, pressKey, sleep, startSession,
 } from './game_page.mjs';
 
 const kPreview = { x: 270, y: 259, width: 90, height: 90 };
@@ -54,8 +55,8 @@ test('a short game from the first frame to the end', async () => {
     await page.close();
 });
 
-// The well's cells, 20 pixels square, that differ from the empty well: the piece's, in a
-// fresh game.
+// The well's cells, 20 pixels square, that differ from the game's background picture: the
+// piece's, in a fresh game.
 function pieceCells(shown, emptyWell) {
     const cells = [];
     for (let row = 0; row < 21; ++row)
@@ -73,9 +74,8 @@ const leftmostColumn = cells => Math.min(...cells.map(cell => cell.column));
 test('a key tapped between two polls moves the piece once; held, at every poll', async () => {
     const page = await session.open('index.html');
     await firstFrame(page);
-    await pressKey(page, 'Enter');
-    const emptyWell = await canvasRgb(page);  // the first piece comes at the first gravity step
-    await sleep(1.8);
+    const emptyWell = pictureRgb(fileURLToPath(new URL('../../res/playfield.bmp', import.meta.url)));
+    await startGame(page);
     const spawned = pieceCells(await canvasRgb(page), emptyWell);
     assert.equal(spawned.length, 4, `the piece covers cells ${JSON.stringify(spawned)}`);
 

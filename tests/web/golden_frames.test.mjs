@@ -28,6 +28,36 @@ for (const name of goldens)
         assert.equal(differing, 0, `${name}: ${differing} pixels differ, the first at ${first}`);
     });
 
+// What ReadCanvasRgb gives for the back buffer or the window, as base64; null when it refuses.
+const readCanvas = (window, width, height) => page.evaluate(`(() => {
+    const at = Module._ProbeReadCanvasRgb(${window}, ${width}, ${height});
+    if (!at)
+        return null;
+    let text = '';
+    for (const byte of Module.HEAPU8.subarray(at, at + ${width * height * 3}))
+        text += String.fromCharCode(byte);
+    return btoa(text);
+})()`);
+
+const kReads = [
+    { name: 'the back buffer', window: 0, width: 480, height: 480, reads: true },
+    { name: 'the window', window: 1, width: 480, height: 480, reads: true },
+    { name: 'the back buffer, a row more than it has', window: 0, width: 480, height: 481, reads: false },
+    { name: 'the window, a column more than it has', window: 1, width: 481, height: 480, reads: false },
+];
+
+test('ReadCanvasRgb reads the composed frame, and refuses a size larger than the picture', async t => {
+    await page.evaluate(`Module.ccall('ComposeGolden', 'boolean', ['string'], ['game'])`);
+    const golden = goldenRgb('game');
+    for (const { name, window, width, height, reads } of kReads)
+        await t.test(name, async () => {
+            const read = await readCanvas(window, width, height);
+            assert.equal(read !== null, reads);
+            if (reads)
+                assert.equal(compareRgb(Buffer.from(read, 'base64'), golden).differing, 0);
+        });
+});
+
 test('nothing reached the console', () => {
     assert.deepEqual(complaints(page), []);
 });

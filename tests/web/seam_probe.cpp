@@ -3,69 +3,21 @@
 #include <emscripten.h>
 
 #include <cstring>
-#include <initializer_list>
+#include <vector>
 
-#include "game/playfield.h"
-#include "game/rows.h"
 #include "gfx/frame.h"
+#include "gfx/surface.h"
 #include "menu/menu.h"
+#include "tests/golden_states.h"
 
 namespace {
 
 WindowHandle g_window = nullptr;
 
-// The state every golden frame starts from: the title menu on Start, an empty well.
-void Reset()
-{
-    for (int32_t k = 0; k < kVisibleCells; ++k)
-        g_well[k].color = 0;
-    for (Cell& square : g_preview)
-        square.color = 0;
-    g_inMenu = 1;
-    g_menuScreen = 0;
-    g_menuPanelY = 0;
-    g_menuCursor = 0;
-    g_difficultyCursor = 0;
-    g_startLevel = 1;
-    g_paused = 0;
-    g_gameOver = 0;
-    g_score = 0;
-    g_level = 1;
-    g_blockStyle = 1;
-    g_flashing = 0;
-    g_flashLevel = 255;
-    RedrawNextFrame();
-}
-
 void ShowScreen(int32_t screen)
 {
     g_menuScreen = screen;
     g_menuPanelY = 150 * screen;
-}
-
-// A well with a stack in every colour, a falling S, an I in the preview, style 3.
-void LayOutKnownGame()
-{
-    g_inMenu = 0;
-    const char* rows[] = {
-        "....55....",  // row 13
-        "...55.....",
-        "..........",
-        "1.......6.",
-        "12....3.66",
-        "122.4333.6",
-        "1.24445566",
-        "6612345.66",
-    };
-    for (int32_t r = 0; r < 8; ++r)
-        for (int32_t c = 0; c < 10; ++c)
-            if (rows[r][c] != '.')
-                g_well[10 * (13 + r) + c].color = rows[r][c] - '0';
-    for (int32_t k : {4, 5, 6, 7})
-        g_preview[k].color = 2;
-    g_score = 99999999;
-    g_level = 23;
-    g_blockStyle = 3;
 }
 
 // How each picture of tests/golden is made, by its name there.
@@ -98,11 +50,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool ComposeGolden(const char* name)
 {
     for (const auto& golden : kGoldens)
         if (std::strcmp(golden.golden, name) == 0) {
-            Reset();
+            ResetToGoldenStart();
+            RedrawNextFrame();
             golden.compose();
             return true;
         }
     return false;
+}
+
+// The back buffer's pixels, or the window's, as ReadCanvasRgb reads them; none when it refuses.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* ProbeReadCanvasRgb(bool window, int32_t width, int32_t height)
+{
+    static std::vector<uint8_t> rgb;
+    rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+    const CanvasHandle canvas = window ? TakeWindowCanvas(g_window) : g_backBuffer.DeviceContext();
+    const bool read = ReadCanvasRgb(canvas, width, height, rgb.data());
+    if (window)
+        GiveBackWindowCanvas(g_window, canvas);
+    return read ? rgb.data() : nullptr;
 }
 
 // The two sound operations, as the game calls them.
