@@ -126,7 +126,8 @@ export async function startBrowser(extraFlags = []) {
 
 // Opens `url` in a new page of its own; resolves to the page once its load event has fired.
 export async function openPage(browser, url, { width = 800, height = 700 } = {}) {
-    const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank', width, height, newWindow: true });
+    const { targetId } = await browser.send('Target.createTarget',
+                                             { url: 'about:blank', width, height, newWindow: true });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
     const page = {
         targetId,

@@ -13,7 +13,8 @@ before(async () => {
     await page.waitFor(`true`);
     const until = Date.now() + 20000;
     let line;
-    while (!(line = page.console.find(entry => entry.level === 'log' && entry.text.startsWith('{'))) && Date.now() < until)
+    const printed = () => page.console.find(entry => entry.level === 'log' && entry.text.startsWith('{'));
+    while (!(line = printed()) && Date.now() < until)
         await new Promise(resolve => setTimeout(resolve, 100));
     assert.ok(line, 'the loop printed no periods');
     ticks = JSON.parse(line.text);
@@ -22,7 +23,8 @@ after(() => session.close());
 
 function periods(list) {
     const gaps = list.slice(1).map((tick, i) => (tick - list[i]) >>> 0);
-    return { shortest: Math.min(...gaps), mean: gaps.reduce((sum, gap) => sum + gap, 0) / gaps.length, count: gaps.length };
+    const mean = gaps.reduce((sum, gap) => sum + gap, 0) / gaps.length;
+    return { shortest: Math.min(...gaps), mean, count: gaps.length };
 }
 
 const cases = [

@@ -27,7 +27,8 @@ test('a short game from the first frame to the end', async () => {
     const page = await session.open('index.html');
     const menu = await firstFrame(page);
     const { differing, first } = compareRgb(menu, goldenRgb('menu_start'));
-    assert.equal(differing, 0, `the first frame differs from the golden menu in ${differing} pixels, the first at ${first}`);
+    assert.equal(differing, 0, `the first frame differs from the golden menu in ${differing} pixels, ` +
+                               `the first at ${first}`);
 
     await startGame(page);
     const falling = await canvasRgb(page);
@@ -82,7 +83,8 @@ test('a key tapped between two polls moves the piece once; held, at every poll',
     await pressKey(page, 'ArrowLeft');
     await sleep(0.3);
     const tapped = pieceCells(await canvasRgb(page), emptyWell);
-    assert.equal(leftmostColumn(tapped), leftmostColumn(spawned) - 1, 'a tap moved the piece otherwise than one column');
+    assert.equal(leftmostColumn(tapped), leftmostColumn(spawned) - 1,
+                 'a tap moved the piece otherwise than one column');
 
     await holdKey(page, 'ArrowLeft', 0.14);  // across two polls at least
     await sleep(0.3);

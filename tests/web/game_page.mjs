@@ -49,7 +49,8 @@ function keyEvent(type, code, autoRepeat = false) {
     return { type, code, key, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat };
 }
 
-export const keyDown = (page, code, autoRepeat) => page.send('Input.dispatchKeyEvent', keyEvent('keyDown', code, autoRepeat));
+export const keyDown = (page, code, autoRepeat) =>
+    page.send('Input.dispatchKeyEvent', keyEvent('keyDown', code, autoRepeat));
 export const keyUp = (page, code) => page.send('Input.dispatchKeyEvent', keyEvent('keyUp', code));
 
 export async function pressKey(page, code) {
@@ -91,6 +92,10 @@ export function pictureRgb(path, { bytes = undefined, crop = undefined } = {}) {
 
 export const goldenRgb = name => pictureRgb(join(kGoldenDir, `${name}.bmp`));
 
+// Whether the pixel at byte `at` of one picture has the colour of the one at `from` of another.
+export const samePixel = (rgb, at, other, from) =>
+    rgb[at] === other[from] && rgb[at + 1] === other[from + 1] && rgb[at + 2] === other[from + 2];
+
 // How many pixels differ within the rectangle (the whole frame when none is given), and the
 // first that does.
 export function compareRgb(shown, expected, { x = 0, y = 0, width = kSize, height = kSize } = {}) {
@@ -101,10 +106,8 @@ export function compareRgb(shown, expected, { x = 0, y = 0, width = kSize, heigh
     for (let row = y; row < y + height; ++row)
         for (let column = x; column < x + width; ++column) {
             const at = 3 * (row * kSize + column);
-            if (shown[at] !== expected[at] || shown[at + 1] !== expected[at + 1] || shown[at + 2] !== expected[at + 2]) {
-                if (differing++ === 0)
-                    first = `(${column}, ${row})`;
-            }
+            if (!samePixel(shown, at, expected, at) && differing++ === 0)
+                first = `(${column}, ${row})`;
         }
     return { differing, first };
 }

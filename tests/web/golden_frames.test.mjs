@@ -14,6 +14,10 @@ before(async () => {
 });
 after(() => session.close());
 
+// Composes the golden frame `name` on the page's canvas; false when the page does not know it.
+const compose = name =>
+    page.evaluate(`Module.ccall('ComposeGolden', 'boolean', ['string'], ${JSON.stringify([name])})`);
+
 const goldens = readdirSync(kGoldenDir).filter(file => file.endsWith('.bmp')).map(file => file.slice(0, -4)).sort();
 
 test('tests/golden holds the frames to compare', () => {
@@ -22,7 +26,7 @@ test('tests/golden holds the frames to compare', () => {
 
 for (const name of goldens)
     test(`${name} is drawn on the canvas as in tests/golden`, async () => {
-        const known = await page.evaluate(`Module.ccall('ComposeGolden', 'boolean', ['string'], [${JSON.stringify(name)}])`);
+        const known = await compose(name);
         assert.ok(known, `the page does not know how to compose ${name}`);
         const { differing, first } = compareRgb(await canvasRgb(page), goldenRgb(name));
         assert.equal(differing, 0, `${name}: ${differing} pixels differ, the first at ${first}`);
@@ -47,7 +51,7 @@ const kReads = [
 ];
 
 test('ReadCanvasRgb reads the composed frame, and refuses a size larger than the picture', async t => {
-    await page.evaluate(`Module.ccall('ComposeGolden', 'boolean', ['string'], ['game'])`);
+    await compose('game');
     const golden = goldenRgb('game');
     for (const { name, window, width, height, reads } of kReads)
         await t.test(name, async () => {

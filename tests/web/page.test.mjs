@@ -7,8 +7,8 @@ import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kSize, pictureRgb, pressKey, sleep,
-    startSession,
+    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kSize, pictureRgb, pressKey, samePixel,
+    sleep, startSession,
 } from './game_page.mjs';
 
 let session;
@@ -30,6 +30,19 @@ test('the page is titled Lodestack, has the icon and a line on the keys', async 
     await page.close();
 });
 
+// The page as a screen of that many CSS pixels and that device pixel ratio shows it.
+async function emulateScreen(page, width, height, ratio) {
+    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
+    await sleep(0.3);
+}
+
+// Where the canvas is on the screen and how wide, in device pixels.
+const canvasOnScreen = page => page.evaluate(`(() => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    const device = length => Math.round(length * devicePixelRatio);
+    return { left: device(box.x), top: device(box.y), side: device(box.width) };
+})()`);
+
 // The window's size in CSS pixels and its device pixel ratio; the factor the canvas is scaled
 // by: as many device pixels a game pixel as fit, at least one.
 const kScales = [
@@ -45,10 +58,9 @@ test('the canvas is scaled by a whole factor that fits the window', async t => {
     await firstFrame(page);
     for (const { name, width, height, ratio, scale } of kScales)
         await t.test(name, async () => {
-            await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
-            await sleep(0.2);
-            const shown = await page.evaluate(`document.getElementById('canvas').getBoundingClientRect().width * devicePixelRatio`);
-            assert.equal(Math.round(shown), kSize * scale);
+            await emulateScreen(page, width, height, ratio);
+            const { side } = await canvasOnScreen(page);
+            assert.equal(side, kSize * scale);
         });
     await page.close();
 });
@@ -66,21 +78,19 @@ test('scaled, each pixel stays a crisp square', async t => {
     const golden = goldenRgb('menu_start');
     for (const { name, width, height, ratio, scale } of kCrisp)
         await t.test(name, async () => {
-            await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
-            await sleep(0.3);
-            const [left, top] = await page.evaluate(`(() => { const r = document.getElementById('canvas').getBoundingClientRect();
-                                                               return [Math.round(r.x * devicePixelRatio), Math.round(r.y * devicePixelRatio)]; })()`);
+            await emulateScreen(page, width, height, ratio);
+            const { left, top } = await canvasOnScreen(page);
             const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
             const side = kSize * scale;
-            const shot = pictureRgb('png:-', { bytes: Buffer.from(data, 'base64'), crop: `${side}x${side}+${left}+${top}` });
-            assert.equal(shot.length, side * side * 3, `the canvas is not ${side} device pixels wide at (${left}, ${top})`);
+            const crop = `${side}x${side}+${left}+${top}`;
+            const shot = pictureRgb('png:-', { bytes: Buffer.from(data, 'base64'), crop });
+            assert.equal(shot.length, side * side * 3, `the canvas is not at ${crop} on the screen`);
             let wrong = 0, first = null;
             for (let y = 0; y < side; ++y)
                 for (let x = 0; x < side; ++x) {
-                    const at = 3 * (y * side + x), from = 3 * (Math.floor(y / scale) * kSize + Math.floor(x / scale));
-                    if (shot[at] !== golden[from] || shot[at + 1] !== golden[from + 1] || shot[at + 2] !== golden[from + 2])
-                        if (wrong++ === 0)
-                            first = `(${x}, ${y})`;
+                    const from = 3 * (Math.floor(y / scale) * kSize + Math.floor(x / scale));
+                    if (!samePixel(shot, 3 * (y * side + x), golden, from) && wrong++ === 0)
+                        first = `(${x}, ${y})`;
                 }
             assert.equal(wrong, 0, `${wrong} device pixels are not their game pixel's colour, the first at ${first}`);
         });
@@ -104,10 +114,13 @@ test('the game\'s keys do not scroll the page; the others still do', async () =>
 test('a canvas given back blank gets its picture again', async () => {
     const page = await session.open('index.html');
     const menu = await firstFrame(page);
-    const blank = `(() => { const c = document.getElementById('canvas'); c.getContext('2d').fillRect(0, 0, c.width, c.height); })()`;
-    await page.evaluate(blank);
+    await page.evaluate(`(() => {
+        const canvas = document.getElementById('canvas');
+        canvas.getContext('2d').fillRect(0, 0, canvas.width, canvas.height);
+    })()`);
     await sleep(0.3);
-    assert.notEqual(compareRgb(await canvasRgb(page), menu).differing, 0, 'nothing changed, yet the menu was drawn again');
+    assert.notEqual(compareRgb(await canvasRgb(page), menu).differing, 0,
+                    'nothing changed, yet the menu was drawn again');
     await page.evaluate(`document.getElementById('canvas').dispatchEvent(new Event('contextrestored'))`);
     await sleep(0.3);
     assert.equal(compareRgb(await canvasRgb(page), menu).differing, 0);
