@@ -1,6 +1,6 @@
-// The browser program's cost: CPU time of each page's renderer process over 20 s, the game in
-// scripted play against the bare presenter, both in this one run; and the bytes a player
-// downloads, as they are and compressed as a server sends them.
+// The browser program's cost: CPU time of each page's renderer process over the same 20 s,
+// the game in scripted play beside the bare presenter; and the bytes a player downloads, as
+// they are and compressed as a server sends them.
 // usage: node web_cpu_and_size.mjs SITE-DIR
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -35,21 +35,19 @@ async function rendererCpuMs(page) {
     return metrics.find(metric => metric.name === 'ProcessTime').value * 1000;
 }
 
-async function measure(browser, url, during) {
-    const page = await openPage(browser, url);
-    await page.send('Performance.enable');
-    await sleep(1);
-    const before = await rendererCpuMs(page);
-    await during(page);
-    const cpuMs = await rendererCpuMs(page) - before;
-    await page.close();
-    return cpuMs;
-}
-
+// Both pages at once, each in a window of its own, so that whatever else the machine does
+// weighs on both alike.
 const { server, origin } = await serveFiles([site, benchDir]);
 const browser = await startBrowser();
-const gameMs = await measure(browser, `${origin}/index.html`, play);
-const presenterMs = await measure(browser, `${origin}/web_presenter.html`, () => sleep(kSecondsOfPlay));
+const game = await openPage(browser, `${origin}/index.html`);
+const presenter = await openPage(browser, `${origin}/web_presenter.html`);
+for (const page of [game, presenter])
+    await page.send('Performance.enable');
+await sleep(1);
+const before = [await rendererCpuMs(game), await rendererCpuMs(presenter)];
+await Promise.all([play(game), sleep(kSecondsOfPlay)]);
+const gameMs = await rendererCpuMs(game) - before[0];
+const presenterMs = await rendererCpuMs(presenter) - before[1];
 await browser.close();
 server.close();
 console.log(`game (${kSecondsOfPlay} s of play)     ${gameMs.toFixed(0).padStart(6)} ms of renderer CPU`);

@@ -47,11 +47,12 @@ EM_JS(bool, PageHasFocus, (), { return document.hasFocus(); });
 // Sleeps until the page's clock reads `untilMs` or WakeFromSleep is called, whichever comes
 // first. A timer fires in whole milliseconds and often most of one late, which would put a
 // clock's step a tick late half the time; so the timer is set to fire 0.75 ms early and the
-// rest is waited out in message tasks, which cost little that close to the moment. Every
-// wake-up goes through a message task as well: a timer set from a timer's own task counts as
-// nested, and browsers stretch nested timers to 4 ms, longer than a clock's step.
-EM_ASYNC_JS(void, SleepUntil, (double untilMs), {
+// rest is waited out in message tasks, which cost little that close to the moment. Browsers
+// stretch a timer shorter than 4 ms to 4 when it is set from a chain of timers' tasks, as the
+// game's waits are; such a timer is set from a message task instead, which starts no chain.
+EM_JS(void, SleepUntil, (double untilMs), {
     const kEarlyMs = 0.75;
+    const kShortestUnstretchedMs = 4;
     let sleep = Module['lodestackSleep'];
     if (!sleep) {
         const channel = new MessageChannel();
@@ -61,33 +62,39 @@ EM_ASYNC_JS(void, SleepUntil, (double untilMs), {
             woken: false,
             timer: 0,
             number: 0,  // a message for an earlier sleep is late, and is dropped
-            check() { channel.port2.postMessage(sleep.number); },
+            post() { channel.port2.postMessage(sleep.number); },
+            // One step of the sleep, from a timer's task or, `fromMessage`, a message task.
+            step(fromMessage) {
+                const leftMs = sleep.untilMs - performance.now();
+                if (sleep.woken || leftMs <= 0) {
+                    const resume = sleep.resume;
+                    sleep.resume = null;
+                    resume();
+                } else if (leftMs <= kEarlyMs || (!fromMessage && leftMs - kEarlyMs < kShortestUnstretchedMs)) {
+                    sleep.post();
+                } else {
+                    sleep.timer = setTimeout(() => sleep.step(false), Math.ceil(leftMs - kEarlyMs));
+                }
+            },
             wake() {
                 if (!sleep.resume)
                     return;
                 sleep.woken = true;
                 clearTimeout(sleep.timer);
-                sleep.check();
+                sleep.post();
             },
         };
         channel.port1.onmessage = event => {
-            if (!sleep.resume || event.data !== sleep.number)
-                return;
-            if (!sleep.woken && performance.now() < sleep.untilMs) {
-                sleep.check();
-                return;
-            }
-            const resume = sleep.resume;
-            sleep.resume = null;
-            resume();
+            if (sleep.resume && event.data === sleep.number)
+                sleep.step(true);
         };
     }
-    await new Promise(resolve => {
-        sleep.resume = resolve;
+    Asyncify.handleSleep(resume => {
+        sleep.resume = resume;
         sleep.untilMs = untilMs;
         sleep.woken = false;
         sleep.number++;
-        sleep.timer = setTimeout(sleep.check, Math.max(0, Math.ceil(untilMs - performance.now() - kEarlyMs)));
+        sleep.step(false);
     });
 });
 
