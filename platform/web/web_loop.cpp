@@ -63,18 +63,23 @@ EM_JS(void, SleepUntil, (double untilMs), {
             timer: 0,
             number: 0,  // a message for an earlier sleep is late, and is dropped
             post() { channel.port2.postMessage(sleep.number); },
-            // One step of the sleep, from a timer's task or, `fromMessage`, a message task.
+            // Ends the sleep when it is time, from a timer's task or, `fromMessage`, a
+            // message task; or waits on.
             step(fromMessage) {
-                const leftMs = sleep.untilMs - performance.now();
-                if (sleep.woken || leftMs <= 0) {
-                    const resume = sleep.resume;
-                    sleep.resume = null;
-                    resume();
-                } else if (leftMs <= kEarlyMs || (!fromMessage && leftMs - kEarlyMs < kShortestUnstretchedMs)) {
-                    sleep.post();
-                } else {
-                    sleep.timer = setTimeout(() => sleep.step(false), Math.ceil(leftMs - kEarlyMs));
+                if (!sleep.woken && performance.now() < sleep.untilMs) {
+                    sleep.waitOn(fromMessage);
+                    return;
                 }
+                const resume = sleep.resume;
+                sleep.resume = null;
+                resume();
+            },
+            waitOn(fromMessage) {
+                const leftMs = sleep.untilMs - performance.now();
+                if (leftMs <= kEarlyMs || (!fromMessage && leftMs - kEarlyMs < kShortestUnstretchedMs))
+                    sleep.post();
+                else
+                    sleep.timer = setTimeout(() => sleep.step(false), Math.ceil(leftMs - kEarlyMs));
             },
             wake() {
                 if (!sleep.resume)
@@ -94,7 +99,7 @@ EM_JS(void, SleepUntil, (double untilMs), {
         sleep.untilMs = untilMs;
         sleep.woken = false;
         sleep.number++;
-        sleep.step(false);
+        sleep.waitOn(false);  // never ends the sleep before it has begun
     });
 });
 
