@@ -23,39 +23,6 @@ async function startGame(page) {
     await sleep(1.8);
 }
 
-test('a short game from the first frame to the end', async () => {
-    const page = await session.open('index.html');
-    const menu = await firstFrame(page);
-    const { differing, first } = compareRgb(menu, goldenRgb('menu_start'));
-    assert.equal(differing, 0, `the first frame differs from the golden menu in ${differing} pixels, ` +
-                               `the first at ${first}`);
-
-    await startGame(page);
-    const falling = await canvasRgb(page);
-    assert.ok(differs(falling, menu), 'Enter did not start a game');
-    await sleep(3.2);  // two more gravity steps at level 1
-    const fallen = await canvasRgb(page);
-    assert.ok(differs(fallen, falling, kWell), 'the piece did not fall');
-    await holdKey(page, 'ArrowLeft', 0.3);  // a few polls, a few columns
-    const moved = await canvasRgb(page);
-    assert.ok(differs(moved, fallen, kWell), 'the piece did not move left');
-
-    await pressKey(page, 'Space');
-    await sleep(0.3);
-    const paused = compareRgb(await canvasRgb(page), goldenRgb('paused'), kPausePanel);
-    assert.equal(paused.differing, 0, `the pause panel differs from the golden one in ${paused.differing} pixels`);
-
-    await holdKey(page, 'Escape', 0.2);  // polled: the menu opens
-    await sleep(0.2);
-    await pressKey(page, 'Escape');      // the cursor to Exit
-    await sleep(0.2);
-    await pressKey(page, 'Enter');
-    await page.waitFor(`document.getElementById('keys').textContent.includes('The game has ended')`);
-    assert.match(await page.evaluate(`document.getElementById('keys').textContent`), /Reload the page to play again/);
-    assert.deepEqual(complaints(page), []);
-    await page.close();
-});
-
 // The well's cells, 20 pixels square, that differ from the game's background picture: the
 // piece's, in a fresh game.
 function pieceCells(shown, emptyWell) {
@@ -69,26 +36,61 @@ function pieceCells(shown, emptyWell) {
     return cells;
 }
 const leftmostColumn = cells => Math.min(...cells.map(cell => cell.column));
+const lowestRow = cells => Math.max(...cells.map(cell => cell.row));
+const kEmptyWell = pictureRgb(fileURLToPath(new URL('../../res/playfield.bmp', import.meta.url)));
+
+test('a short game from the first frame to the end', async () => {
+    const page = await session.open('index.html');
+    const menu = await firstFrame(page);
+    const { differing, first } = compareRgb(menu, goldenRgb('menu_start'));
+    assert.equal(differing, 0, `the first frame differs from the golden menu in ${differing} pixels, ` +
+                               `the first at ${first}`);
+
+    await startGame(page);
+    const falling = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.equal(falling.length, 4, 'Enter did not start a game with a piece in the well');
+    await sleep(3.2);  // two more gravity steps at level 1
+    const fallen = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.ok(lowestRow(fallen) > lowestRow(falling), 'the piece did not fall');
+    await holdKey(page, 'ArrowLeft', 0.3);  // a few polls, a few columns
+    const moved = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.ok(leftmostColumn(moved) < leftmostColumn(fallen), 'the piece did not move left');
+
+    await pressKey(page, 'Space');
+    await sleep(0.3);
+    const paused = compareRgb(await canvasRgb(page), goldenRgb('paused'), kPausePanel);
+    assert.equal(paused.differing, 0, `the pause panel differs from the golden one in ${paused.differing} pixels`);
+
+    await holdKey(page, 'Escape', 0.2);  // polled: the menu opens
+    await sleep(0.2);
+    await pressKey(page, 'Escape');      // the cursor to Exit
+    await sleep(0.2);
+    await pressKey(page, 'Enter');
+    await page.waitFor(`document.getElementById('keys').textContent.includes('The game has ended')`);
+    const said = await page.evaluate(`document.getElementById('keys').textContent`);
+    assert.match(said, /Reload the page to play again/);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
 
 // A key let go before the next poll still counts at that poll, and at no later one; a key
 // held across polls counts at each.
 test('a key tapped between two polls moves the piece once; held, at every poll', async () => {
     const page = await session.open('index.html');
     await firstFrame(page);
-    const emptyWell = pictureRgb(fileURLToPath(new URL('../../res/playfield.bmp', import.meta.url)));
     await startGame(page);
-    const spawned = pieceCells(await canvasRgb(page), emptyWell);
+    const spawned = pieceCells(await canvasRgb(page), kEmptyWell);
     assert.equal(spawned.length, 4, `the piece covers cells ${JSON.stringify(spawned)}`);
 
     await pressKey(page, 'ArrowLeft');
     await sleep(0.3);
-    const tapped = pieceCells(await canvasRgb(page), emptyWell);
+    const tapped = pieceCells(await canvasRgb(page), kEmptyWell);
     assert.equal(leftmostColumn(tapped), leftmostColumn(spawned) - 1,
                  'a tap moved the piece otherwise than one column');
 
     await holdKey(page, 'ArrowLeft', 0.14);  // across two polls at least
     await sleep(0.3);
-    const held = pieceCells(await canvasRgb(page), emptyWell);
+    const held = pieceCells(await canvasRgb(page), kEmptyWell);
     assert.ok(leftmostColumn(held) <= leftmostColumn(tapped) - 2, 'a held key counted at one poll only');
     assert.deepEqual(complaints(page), []);
     await page.close();
