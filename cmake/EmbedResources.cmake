@@ -29,11 +29,23 @@ function(lodestack_embed_resources target script ids_header)
         if(NOT DEFINED id_${name})
             message(FATAL_ERROR "${name} is named in ${script} but has no id in ${ids_header}")
         endif()
+        if(EMSCRIPTEN)
+            # A WebAssembly object has no section stack: each file is a data segment of its
+            # own, with its size, so that the linker keeps it whole.
+            string(APPEND assembly
+                "    \".section .rodata.lodestack_${name},\\\"\\\",@\\n\"\n"
+                "    \".p2align 4\\n\"\n")
+        else()
+            string(APPEND assembly "    \".balign 16\\n\"\n")
+        endif()
         string(APPEND assembly
-            "    \".balign 16\\n\"\n"
             "    \"lodestack_${name}_begin:\\n\"\n"
             "    \".incbin \\\"${file}\\\"\\n\"\n"
             "    \"lodestack_${name}_end:\\n\"\n")
+        if(EMSCRIPTEN)
+            string(APPEND assembly
+                "    \".size lodestack_${name}_begin, lodestack_${name}_end - lodestack_${name}_begin\\n\"\n")
+        endif()
         string(APPEND table
             "extern \"C\" const uint8_t lodestack_${name}_begin[], lodestack_${name}_end[];\n")
         string(APPEND rows
@@ -41,6 +53,9 @@ function(lodestack_embed_resources target script ids_header)
         list(APPEND files "${file}")
     endforeach()
 
+    if(NOT EMSCRIPTEN)
+        set(assembly "    \".pushsection .rodata\\n\"\n${assembly}    \".popsection\\n\"")
+    endif()
     set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp")
     file(CONFIGURE OUTPUT "${source}" @ONLY CONTENT [=[
 // Generated from the resource script: every resource file, built in, and the table to find it.
@@ -50,8 +65,7 @@ function(lodestack_embed_resources target script ids_header)
 #include <unistd.h>
 
 __asm__(
-    ".pushsection .rodata\n"
-@assembly@    ".popsection\n");
+@assembly@);
 
 @table@
 namespace {

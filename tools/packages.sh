@@ -13,6 +13,10 @@ GENERATOR_PACKAGES=(python3 python3-pil fonts-dejavu-core)
 # The fuzzers: clang with its libFuzzer and sanitizer runtimes, llvm's symbolizer for readable
 # crash reports, and python3 for the script tool.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14 python3)
+# The browser program (Emscripten, the parser its optimiser loads, the picture decoder), and
+# the browser and the runtime its tests and benchmark drive it with.
+WEB_PACKAGES=(emscripten node-acorn libstb-dev)
+WEB_TEST_PACKAGES=(chromium nodejs imagemagick)
 
 require_packages() {
     local missing=()

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Installs what the build needs (as root, with apt-get), then builds and runs every test:
-# lodestack.exe cross-compiled for the Wine tests, the release's packages for their tests, then
-# the Linux build once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# lodestack.exe cross-compiled for the Wine tests, the browser program for the browser tests,
+# the release's packages for their tests, then the Linux build once plainly and once under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source tools/packages.sh
 require_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+require_packages "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
 echo "== windows build"
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
+echo "== web build"
+cmake --preset web
+cmake --build --preset web -j "$jobs"
 echo "== release"
 tools/release.sh
 for preset in default sanitize; do

@@ -1,0 +1,66 @@
+// The browser program's cost: CPU time of each page's renderer process over the same 20 s,
+// the game in scripted play beside the bare presenter; and the bytes a player downloads, as
+// they are and compressed as a server sends them.
+// usage: node web_cpu_and_size.mjs SITE-DIR
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+
+import { openPage, serveFiles, startBrowser } from '../tests/web/browser.mjs';
+import { holdKey, pressKey, sleep } from '../tests/web/game_page.mjs';
+
+const kSecondsOfPlay = 20;
+const site = process.argv[2];
+const benchDir = fileURLToPath(new URL('.', import.meta.url));
+
+// The same play as bench/play_script.sh: held and pressed keys, pauses and restarts.
+async function play(page) {
+    const end = Date.now() + kSecondsOfPlay * 1000;
+    await pressKey(page, 'Enter');
+    while (Date.now() < end) {
+        for (const key of ['ArrowLeft', 'ArrowRight', 'ArrowDown'])
+            await holdKey(page, key, 0.2);
+        await pressKey(page, 'ArrowUp');
+        await sleep(0.3);
+        await pressKey(page, 'Space');  // a pause, or a restart after game over
+        await sleep(0.2);
+        await pressKey(page, 'Space');
+    }
+}
+
+// The page's renderer process's CPU time, in milliseconds.
+async function rendererCpuMs(page) {
+    const { metrics } = await page.send('Performance.getMetrics');
+    return metrics.find(metric => metric.name === 'ProcessTime').value * 1000;
+}
+
+// Both pages at once, each in a window of its own, so that whatever else the machine does
+// weighs on both alike.
+const { server, origin } = await serveFiles([site, benchDir]);
+const browser = await startBrowser();
+const game = await openPage(browser, `${origin}/index.html`);
+const presenter = await openPage(browser, `${origin}/web_presenter.html`);
+for (const page of [game, presenter])
+    await page.send('Performance.enable');
+await sleep(1);
+const before = [await rendererCpuMs(game), await rendererCpuMs(presenter)];
+await Promise.all([play(game), sleep(kSecondsOfPlay)]);
+const gameMs = await rendererCpuMs(game) - before[0];
+const presenterMs = await rendererCpuMs(presenter) - before[1];
+await browser.close();
+server.close();
+console.log(`game (${kSecondsOfPlay} s of play)     ${gameMs.toFixed(0).padStart(6)} ms of renderer CPU`);
+console.log(`bare presenter (${kSecondsOfPlay} s)   ${presenterMs.toFixed(0).padStart(6)} ms of renderer CPU`);
+console.log(`ratio: ${(gameMs / presenterMs).toFixed(2)}x`);
+
+let total = [0, 0, 0];
+console.log('download            bytes     gzip -9   brotli -q 11');
+for (const file of ['index.html', 'lodestack.js', 'lodestack.wasm', 'lodestack.ico']) {
+    const bytes = readFileSync(join(site, file));
+    const sizes = [bytes.length, gzipSync(bytes, { level: 9 }).length,
+                   brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length];
+    total = total.map((sum, i) => sum + sizes[i]);
+    console.log(`${file.padEnd(16)} ${sizes.map(size => String(size).padStart(10)).join('  ')}`);
+}
+console.log(`${'all'.padEnd(16)} ${total.map(size => String(size).padStart(10)).join('  ')}`);

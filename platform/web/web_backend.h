@@ -1,0 +1,48 @@
+// What the browser backend's files share: the handles' insides and what they ask of the page.
+#pragma once
+
+#include "platform/platform.h"
+
+// The page's canvas, which shows the window's picture.
+struct PlatformWindow {
+    int32_t width;
+    int32_t height;
+};
+
+// A picture: red, green, blue and opaque alpha bytes, row by row from the top, as the canvas
+// takes them.
+struct PlatformPicture {
+    uint8_t* rgba;
+    int32_t width;
+    int32_t height;
+    bool ownsPixels;  // false for the back buffer that is the window's own pixels
+};
+
+// A canvas draws into the picture selected into it, as a device context does.
+struct PlatformCanvas {
+    PlatformPicture* selected;
+    bool isWindow;
+    bool drawnOn;  // the window's canvas shows its picture when given back
+};
+
+// Shows a message on the page under its caption; an error goes to the console as well.
+void ShowMessage(const char* text, const char* caption, bool isError);
+
+// The window's own pixels, made when the window is created.
+PlatformPicture* WindowPicture();
+
+// Puts the window's pixels on the page's canvas.
+void ShowWindowPicture();
+
+// Queues a message for TakeLiveMessage and ends the wait for one.
+void PassToGame(Message message);
+
+// Starts listening to the page's keys and focus. Called once, when the window is made.
+void ListenToPage();
+
+// Tells the page that the game has ended, and with which exit code.
+void TellPageGameEnded(int32_t exitCode);
+
+// The browser lets sound start only after the player did something on the page: called on
+// every key press, the first one unlocks it.
+void UnlockSound();

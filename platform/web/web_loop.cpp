@@ -1,0 +1,199 @@
+// Browser backend of the seam: the clock, the page's messages and keys, the wait between
+// passes, and the quit message.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <iterator>
+
+#include "platform/web/web_backend.h"
+
+namespace {
+
+// The keys the game knows, by the physical key that makes them (KeyboardEvent.code).
+const struct {
+    const char* code;
+    Key key;
+} kKeyTable[] = {
+    {"Enter", kKeyEnter},
+    {"NumpadEnter", kKeyEnter},
+    {"Escape", kKeyEscape},
+    {"Space", kKeySpace},
+    {"ArrowLeft", kKeyLeft},
+    {"ArrowUp", kKeyUp},
+    {"ArrowRight", kKeyRight},
+    {"ArrowDown", kKeyDown},
+};
+constexpr size_t kKeyRows = std::size(kKeyTable);
+
+std::deque<Message> g_forTheGame;
+bool g_held[kKeyRows] = {};
+bool g_tapped[kKeyRows] = {};  // pressed since the last poll ended
+
+int RowOf(const char* code)
+{
+    for (size_t row = 0; row < kKeyRows; ++row)
+        if (std::strcmp(kKeyTable[row].code, code) == 0)
+            return static_cast<int>(row);
+    return -1;
+}
+
+uint32_t TickAt(double nowMs) { return static_cast<uint32_t>(static_cast<uint64_t>(nowMs)); }
+
+EM_JS(bool, PageHasFocus, (), { return document.hasFocus(); });
+
+// Sleeps until the page's clock reads `untilMs` or WakeFromSleep is called, whichever comes
+// first. A timer fires in whole milliseconds and often most of one late, which would put a
+// clock's step a tick late half the time; so the timer is set to fire 0.75 ms early and the
+// rest is waited out in message tasks, which cost little that close to the moment. Browsers
+// stretch a timer shorter than 4 ms to 4 when it is set from a chain of timers' tasks, as the
+// game's waits are; such a timer is set from a message task instead, which starts no chain.
+EM_JS(void, SleepUntil, (double untilMs), {
+    const kEarlyMs = 0.75;
+    const kShortestUnstretchedMs = 4;
+    let sleep = Module['lodestackSleep'];
+    if (!sleep) {
+        const channel = new MessageChannel();
+        sleep = Module['lodestackSleep'] = {
+            resume: null,
+            untilMs: 0,
+            woken: false,
+            timer: 0,
+            number: 0,  // a message for an earlier sleep is late, and is dropped
+            post() { channel.port2.postMessage(sleep.number); },
+            // Ends the sleep when it is time, from a timer's task or, `fromMessage`, a
+            // message task; or waits on.
+            step(fromMessage) {
+                if (!sleep.woken && performance.now() < sleep.untilMs) {
+                    sleep.waitOn(fromMessage);
+                    return;
+                }
+                const resume = sleep.resume;
+                sleep.resume = null;
+                resume();
+            },
+            waitOn(fromMessage) {
+                const leftMs = sleep.untilMs - performance.now();
+                if (leftMs <= kEarlyMs || (!fromMessage && leftMs - kEarlyMs < kShortestUnstretchedMs))
+                    sleep.post();
+                else
+                    sleep.timer = setTimeout(() => sleep.step(false), Math.ceil(leftMs - kEarlyMs));
+            },
+            wake() {
+                if (!sleep.resume)
+                    return;
+                sleep.woken = true;
+                clearTimeout(sleep.timer);
+                sleep.post();
+            },
+        };
+        channel.port1.onmessage = event => {
+            if (sleep.resume && event.data === sleep.number)
+                sleep.step(true);
+        };
+    }
+    Asyncify.handleSleep(resume => {
+        sleep.resume = resume;
+        sleep.untilMs = untilMs;
+        sleep.woken = false;
+        sleep.number++;
+        sleep.waitOn(false);  // never ends the sleep before it has begun
+    });
+});
+
+EM_JS(void, WakeFromSleep, (), {
+    const sleep = Module['lodestackSleep'];
+    if (sleep)
+        sleep.wake();
+});
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
+{
+    UnlockSound();
+    const int row = RowOf(event->code);
+    if (row < 0)
+        return EM_FALSE;
+    g_held[row] = true;
+    g_tapped[row] = true;
+    PassToGame({MessageKind::kKeyDown, kKeyTable[row].key});
+    return EM_TRUE;  // the browser's own use of the key (scrolling the page) is left out
+}
+
+EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*)
+{
+    const int row = RowOf(event->code);
+    if (row < 0)
+        return EM_FALSE;
+    g_held[row] = false;
+    return EM_TRUE;
+}
+
+// The key-up of a key held when the page lost the focus goes elsewhere, so what is held is
+// forgotten here.
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*)
+{
+    for (size_t row = 0; row < kKeyRows; ++row)
+        g_held[row] = g_tapped[row] = false;
+    PassToGame({MessageKind::kFocusLost, 0});
+    return EM_FALSE;
+}
+
+}  // namespace
+
+void PassToGame(Message message)
+{
+    g_forTheGame.push_back(message);
+    WakeFromSleep();
+}
+
+void ListenToPage()
+{
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnKeyDown);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnKeyUp);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnBlur);
+}
+
+// The page's monotonic clock, whole milliseconds, the low 32 bits of them.
+uint32_t LiveTickCount() { return TickAt(emscripten_get_now()); }
+
+bool LiveKeyDown(int32_t key)
+{
+    if (!PageHasFocus())
+        return false;
+    for (size_t row = 0; row < kKeyRows; ++row)
+        if (kKeyTable[row].key == key && (g_held[row] || g_tapped[row]))
+            return true;
+    return false;
+}
+
+void EndKeyPoll()
+{
+    for (bool& tapped : g_tapped)
+        tapped = false;
+}
+
+void PostQuit(int32_t exitCode)
+{
+    PassToGame({MessageKind::kQuit, exitCode});
+}
+
+bool TakeLiveMessage(Message* message)
+{
+    if (g_forTheGame.empty())
+        return false;
+    *message = g_forTheGame.front();
+    g_forTheGame.pop_front();
+    return true;
+}
+
+// The browser runs the page's events only while the game is not running, so the game waits
+// by handing control back to it.
+void WaitForLiveMessage(uint32_t dueTick)
+{
+    const double nowMs = emscripten_get_now();
+    const int32_t aheadMs = static_cast<int32_t>(dueTick - TickAt(nowMs));
+    if (aheadMs > 0 && g_forTheGame.empty())
+        SleepUntil(std::floor(nowMs) + aheadMs);
+}

@@ -1,0 +1,231 @@
+// Browser backend of the seam: surfaces over pixel buffers in the canvas's byte order, the
+// window's canvas, and the two drawing primitives.
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+#include "gfx/surface.h"
+#include "platform/web/web_backend.h"
+#include "res/embedded.h"
+
+namespace {
+
+// The error Windows gives for a resource that is not in the module.
+constexpr uint32_t kResourceNotFound = 1814;
+constexpr int kBytesPerPixel = 4;
+
+PlatformCanvas g_windowCanvas = {nullptr, true, false};
+PlatformPicture* g_sharesWindow = nullptr;  // the blank picture made of the window's own pixels
+
+PlatformCanvas* NewCanvas() { return new PlatformCanvas{nullptr, false, false}; }
+
+// Selects `picture` and returns what was selected before; a missing picture cannot be
+// selected, and then nothing changes and nothing is returned.
+PlatformPicture* Select(PlatformCanvas* canvas, PlatformPicture* picture)
+{
+    if (picture == nullptr)
+        return nullptr;
+    PlatformPicture* previous = canvas->selected;
+    canvas->selected = picture;
+    return previous;
+}
+
+PlatformPicture* NewPicture(int32_t width, int32_t height)
+{
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel;
+    return new PlatformPicture{new uint8_t[bytes](), width, height, true};
+}
+
+// The picture in a BMP file, or none when it cannot be decoded.
+PlatformPicture* DecodedPicture(std::span<const uint8_t> file)
+{
+    if (file.empty())
+        return nullptr;
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* rgba = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height,
+                                          &channels, kBytesPerPixel);
+    if (rgba == nullptr)
+        return nullptr;
+    PlatformPicture* picture = NewPicture(width, height);
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * kBytesPerPixel;
+    std::memcpy(picture->rgba, rgba, bytes);
+    stbi_image_free(rgba);
+    // Opaque, as the other builds draw every picture, whatever alpha a file may carry.
+    for (size_t alpha = 3; alpha < bytes; alpha += kBytesPerPixel)
+        picture->rgba[alpha] = 255;
+    return picture;
+}
+
+void FreePicture(PlatformPicture* picture)
+{
+    if (picture->ownsPixels)
+        delete[] picture->rgba;
+    delete picture;
+}
+
+void SizeFrom(const PlatformPicture* picture, int32_t& width, int32_t& height)
+{
+    width = picture != nullptr ? picture->width : 0;
+    height = picture != nullptr ? picture->height : 0;
+}
+
+PlatformPicture* PictureOf(CanvasHandle canvas)
+{
+    return canvas != nullptr ? canvas->selected : nullptr;
+}
+
+uint8_t* PixelAt(const PlatformPicture* picture, int32_t x, int32_t y)
+{
+    return picture->rgba + (static_cast<size_t>(y) * static_cast<size_t>(picture->width) + static_cast<size_t>(x)) *
+                               kBytesPerPixel;
+}
+
+// Fills a rectangle clipped to the picture, as GDI and SDL clip their fills.
+void FillRect(PlatformPicture* target, int32_t left, int32_t top, int32_t width, int32_t height,
+              const uint8_t colour[kBytesPerPixel])
+{
+    const int32_t right = std::min(left + width, target->width);
+    const int32_t bottom = std::min(top + height, target->height);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x)
+            std::memcpy(PixelAt(target, x, y), colour, kBytesPerPixel);
+}
+
+}  // namespace
+
+void Surface::Release()
+{
+    if (m_dc == nullptr)
+        return;
+    Select(m_dc, m_oldBitmap);
+    if (m_bitmap != nullptr) {
+        if (m_bitmap == g_sharesWindow)
+            g_sharesWindow = nullptr;
+        FreePicture(m_bitmap);
+    }
+    delete m_dc;
+}
+
+void Surface::LoadFromResource(ModuleHandle, CanvasHandle, int32_t resourceId)
+{
+    if (m_dc != nullptr)
+        Release();
+    m_dc = NewCanvas();
+    m_bitmap = DecodedPicture(LookUpResource(ResourceType::kBitmap, resourceId & 0xFFFF));
+    if (m_bitmap == nullptr) {
+        char message[80];
+        std::snprintf(message, sizeof message, "LoadResource failed: error code %u\n", kResourceNotFound);
+        ShowMessage(message, "Error", false);
+    }
+    m_oldBitmap = Select(m_dc, m_bitmap);
+    SizeFrom(m_bitmap, m_width, m_height);
+}
+
+// A page has no files of its own to load from.
+void Surface::LoadFromFile(CanvasHandle, const char*)
+{
+    if (m_dc != nullptr)
+        Release();
+    m_dc = NewCanvas();
+    m_bitmap = nullptr;
+    ShowMessage("Error Loading BitMap", "Bitmap Loader", true);
+    m_oldBitmap = Select(m_dc, m_bitmap);
+    SizeFrom(m_bitmap, m_width, m_height);
+}
+
+void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
+{
+    if (m_dc != nullptr)
+        Release();
+    m_dc = NewCanvas();
+    // A blank of the window's size made for the window is the window's own pixels, which reach
+    // the page only when the window's canvas is given back: the frame's copy to the window is
+    // then already done.
+    PlatformPicture* window = PictureOf(dc);
+    const bool sharesWindow = dc->isWindow && window != nullptr && window->width == width &&
+                              window->height == height && g_sharesWindow == nullptr;
+    m_bitmap = sharesWindow ? new PlatformPicture{window->rgba, width, height, false} : NewPicture(width, height);
+    if (sharesWindow)
+        g_sharesWindow = m_bitmap;
+    m_oldBitmap = Select(m_dc, m_bitmap);
+    m_width = width;
+    m_height = height;
+}
+
+CanvasHandle TakeWindowCanvas(WindowHandle)
+{
+    g_windowCanvas.selected = WindowPicture();
+    g_windowCanvas.drawnOn = false;
+    return &g_windowCanvas;
+}
+
+void GiveBackWindowCanvas(WindowHandle, CanvasHandle canvas)
+{
+    if (canvas->drawnOn)
+        ShowWindowPicture();
+    canvas->drawnOn = false;
+}
+
+void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t height,
+              CanvasHandle from, int32_t fromX, int32_t fromY)
+{
+    PlatformPicture* target = PictureOf(to);
+    const PlatformPicture* source = PictureOf(from);
+    if (target == nullptr || source == nullptr)
+        return;
+    // Clip to both pictures, as a blit does.
+    if (fromX < 0) { toX -= fromX; width += fromX; fromX = 0; }
+    if (fromY < 0) { toY -= fromY; height += fromY; fromY = 0; }
+    if (toX < 0) { fromX -= toX; width += toX; toX = 0; }
+    if (toY < 0) { fromY -= toY; height += toY; toY = 0; }
+    width = std::min({width, source->width - fromX, target->width - toX});
+    height = std::min({height, source->height - fromY, target->height - toY});
+    if (width <= 0 || height <= 0)
+        return;
+    const uint8_t* in = PixelAt(source, fromX, fromY);
+    uint8_t* out = PixelAt(target, toX, toY);
+    to->drawnOn = true;
+    if (in == out)
+        return;  // the back buffer onto the window whose pixels it is
+    const size_t rowBytes = static_cast<size_t>(width) * kBytesPerPixel;
+    for (int32_t row = 0; row < height; ++row) {
+        std::memmove(out, in, rowBytes);
+        in += static_cast<size_t>(source->width) * kBytesPerPixel;
+        out += static_cast<size_t>(target->width) * kBytesPerPixel;
+    }
+}
+
+void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                 int32_t grey)
+{
+    PlatformPicture* target = PictureOf(to);
+    if (target == nullptr || right <= left || bottom <= top)
+        return;
+    const uint8_t level = static_cast<uint8_t>(grey);
+    const uint8_t colour[kBytesPerPixel] = {level, level, level, 255};
+    const int32_t width = right - left, height = bottom - top;
+    FillRect(target, left, top, width, 1, colour);
+    FillRect(target, left, bottom - 1, width, 1, colour);
+    FillRect(target, left, top, 1, height, colour);
+    FillRect(target, right - 1, top, 1, height, colour);
+    to->drawnOn = true;
+}
+
+bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+{
+    const PlatformPicture* picture = PictureOf(canvas);
+    if (picture == nullptr || picture->width < width || picture->height < height)
+        return false;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* pixel = PixelAt(picture, x, y);
+            std::memcpy(rgb, pixel, 3);
+            rgb += 3;
+        }
+    return true;
+}

@@ -1,0 +1,99 @@
+// Browser backend of the seam: the window is the page's canvas; the page shows the messages
+// and hears when the game has ended.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/setup.h"
+#include "gfx/frame.h"
+#include "gfx/surface.h"
+#include "platform/web/web_backend.h"
+
+namespace {
+
+PlatformWindow g_mainWindow = {0, 0};
+std::vector<uint8_t> g_windowPixels;
+PlatformPicture g_windowPicture = {nullptr, 0, 0, false};
+
+// Takes the page's canvas (Module.canvas, else the element with the id "canvas") at the
+// window's size; false when the page has none that draws.
+EM_JS(bool, OpenCanvas, (int32_t width, int32_t height), {
+    const canvas = Module['canvas'] || document.getElementById('canvas');
+    const context = canvas && canvas.getContext ? canvas.getContext('2d', { alpha: false }) : null;
+    if (!context)
+        return false;
+    canvas.width = width;
+    canvas.height = height;
+    Module['lodestackScreen'] = { canvas: canvas, context: context, image: null };
+    // A browser may drop a hidden page's canvas to save memory and give it back blank.
+    canvas.addEventListener('contextrestored', () => Module['_LodestackCanvasRestored']());
+    return true;
+});
+
+EM_JS(void, PutPixelsOnCanvas, (const uint8_t* rgba, int32_t width, int32_t height), {
+    const screen = Module['lodestackScreen'];
+    // The picture is read straight from the program's memory, which never moves.
+    if (!screen.image || screen.image.data.buffer !== HEAPU8.buffer || screen.image.data.byteOffset !== rgba)
+        screen.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                                     width, height);
+    screen.context.putImageData(screen.image, 0, 0);
+});
+
+EM_JS(void, ShowOnPage, (const char* text, const char* caption, bool isError), {
+    const show = Module['showMessage'];
+    if (show)
+        show(UTF8ToString(caption), UTF8ToString(text));
+    if (isError || !show)
+        console.error(UTF8ToString(caption) + ': ' + UTF8ToString(text));
+});
+
+EM_JS(void, TellPageWindowShown, (), {
+    const shown = Module['onWindowShown'];
+    if (shown)
+        shown();
+});
+
+EM_JS(void, TellPage, (int32_t exitCode), {
+    const ended = Module['onGameEnded'];
+    if (ended)
+        ended(exitCode);
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void LodestackCanvasRestored()
+{
+    PassToGame({MessageKind::kRedraw, 0});
+}
+
+WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
+{
+    g_instance = instance;
+    if (!OpenCanvas(g_clientWidth, g_clientHeight)) {
+        ShowMessage("CreateWindow failed!", g_windowTitle, true);
+        std::exit(-1);
+    }
+    g_mainWindow = {g_clientWidth, g_clientHeight};
+    g_windowPixels.assign(static_cast<size_t>(g_clientWidth) * static_cast<size_t>(g_clientHeight) * 4, 0);
+    g_windowPicture = {g_windowPixels.data(), g_clientWidth, g_clientHeight, false};
+    ListenToPage();
+
+    SetUpGame(&g_mainWindow);
+    TellPageWindowShown();
+    return &g_mainWindow;
+}
+
+PlatformPicture* WindowPicture() { return &g_windowPicture; }
+
+void ShowWindowPicture()
+{
+    PutPixelsOnCanvas(g_windowPicture.rgba, g_windowPicture.width, g_windowPicture.height);
+}
+
+void ShowMessage(const char* text, const char* caption, bool isError)
+{
+    ShowOnPage(text, caption, isError);
+}
+
+void TellPageGameEnded(int32_t exitCode) { TellPage(exitCode); }

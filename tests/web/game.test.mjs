@@ -1,0 +1,152 @@
+// The game's page in headless Chromium, played by real key events: its first frame, a short
+// game, the pause panel, the end through the menu; and what losing the page's focus does.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import {
+    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, holdKey, kPausePanel, kWell, keyDown,
+    keyUp, pictureRgb, pressKey, sleep, startSession,
+} from './game_page.mjs';
+
+const kPreview = { x: 270, y: 259, width: 90, height: 90 };
+
+let session;
+before(async () => { session = await startSession(); });
+after(() => session.close());
+
+const differs = (a, b, area) => compareRgb(a, b, area).differing !== 0;
+
+// Starts a game and waits for its first piece to come in and fall a step.
+async function startGame(page) {
+    await pressKey(page, 'Enter');
+    await sleep(1.8);
+}
+
+// The well's cells, 20 pixels square, that differ from the game's background picture: the
+// piece's, in a fresh game.
+function pieceCells(shown, emptyWell) {
+    const cells = [];
+    for (let row = 0; row < 21; ++row)
+        for (let column = 0; column < 10; ++column) {
+            const cell = { x: kWell.x + 20 * column, y: kWell.y + 20 * row, width: 20, height: 20 };
+            if (differs(shown, emptyWell, cell))
+                cells.push({ row, column });
+        }
+    return cells;
+}
+const leftmostColumn = cells => Math.min(...cells.map(cell => cell.column));
+const lowestRow = cells => Math.max(...cells.map(cell => cell.row));
+const kEmptyWell = pictureRgb(fileURLToPath(new URL('../../res/playfield.bmp', import.meta.url)));
+
+test('a short game from the first frame to the end', async () => {
+    const page = await session.open('index.html');
+    const menu = await firstFrame(page);
+    const { differing, first } = compareRgb(menu, goldenRgb('menu_start'));
+    assert.equal(differing, 0, `the first frame differs from the golden menu in ${differing} pixels, ` +
+                               `the first at ${first}`);
+
+    await startGame(page);
+    const falling = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.equal(falling.length, 4, 'Enter did not start a game with a piece in the well');
+    await sleep(3.2);  // two more gravity steps at level 1
+    const fallen = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.ok(lowestRow(fallen) > lowestRow(falling), 'the piece did not fall');
+    await holdKey(page, 'ArrowLeft', 0.3);  // a few polls, a few columns
+    const moved = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.ok(leftmostColumn(moved) < leftmostColumn(fallen), 'the piece did not move left');
+
+    await pressKey(page, 'Space');
+    await sleep(0.3);
+    const paused = compareRgb(await canvasRgb(page), goldenRgb('paused'), kPausePanel);
+    assert.equal(paused.differing, 0, `the pause panel differs from the golden one in ${paused.differing} pixels`);
+
+    await holdKey(page, 'Escape', 0.2);  // polled: the menu opens
+    await sleep(0.2);
+    await pressKey(page, 'Escape');      // the cursor to Exit
+    await sleep(0.2);
+    await pressKey(page, 'Enter');
+    await page.waitFor(`document.getElementById('keys').textContent.includes('The game has ended')`);
+    const said = await page.evaluate(`document.getElementById('keys').textContent`);
+    assert.match(said, /Reload the page to play again/);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// A key let go before the next poll still counts at that poll, and at no later one; a key
+// held across polls counts at each.
+test('a key tapped between two polls moves the piece once; held, at every poll', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await startGame(page);
+    const spawned = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.equal(spawned.length, 4, `the piece covers cells ${JSON.stringify(spawned)}`);
+
+    await pressKey(page, 'ArrowLeft');
+    await sleep(0.3);
+    const tapped = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.equal(leftmostColumn(tapped), leftmostColumn(spawned) - 1,
+                 'a tap moved the piece otherwise than one column');
+
+    await holdKey(page, 'ArrowLeft', 0.14);  // across two polls at least
+    await sleep(0.3);
+    const held = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.ok(leftmostColumn(held) <= leftmostColumn(tapped) - 2, 'a held key counted at one poll only');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+test('auto-repeats of a key reach the menu as presses', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await keyDown(page, 'ArrowDown');
+    await keyDown(page, 'ArrowDown', true);
+    await keyDown(page, 'ArrowDown', true);  // Start, Level, Controls, then Difficulty
+    await keyUp(page, 'ArrowDown');
+    await sleep(0.2);
+    const { differing } = compareRgb(await canvasRgb(page), goldenRgb('menu_difficulty_item'));
+    assert.equal(differing, 0, 'the cursor is not on Difficulty');
+    await page.close();
+});
+
+// Another tab in front takes the page's focus; closing it gives the focus back.
+async function withFocusElsewhere(during) {
+    const { targetId } = await session.browser.send('Target.createTarget', { url: 'about:blank', newWindow: false });
+    const { sessionId } = await session.browser.send('Target.attachToTarget', { targetId, flatten: true });
+    await sleep(0.3);
+    await during({ send: (method, params) => session.browser.send(method, params, sessionId) });
+    await session.browser.send('Target.closeTarget', { targetId });
+    await sleep(0.3);
+}
+
+test('losing the focus pauses the game', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await startGame(page);
+    await withFocusElsewhere(async () => {});
+    assert.equal(await page.evaluate('document.hasFocus()'), true, 'the page did not get its focus back');
+    const { differing } = compareRgb(await canvasRgb(page), goldenRgb('paused'), kPausePanel);
+    assert.equal(differing, 0, 'no pause panel after the focus came back');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// Down held when the focus goes is let go in the other tab: back in the game it must not go
+// on dropping pieces, which would soon bring in the next one and change the preview.
+test('a key held when the focus goes is let go', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await startGame(page);
+    await keyDown(page, 'ArrowDown');
+    await withFocusElsewhere(async other => {
+        await other.send('Input.dispatchKeyEvent', { type: 'keyUp', code: 'ArrowDown', key: 'ArrowDown',
+                                                     windowsVirtualKeyCode: 40 });
+    });
+    await pressKey(page, 'Space');  // resume
+    const resumed = await canvasRgb(page);
+    await sleep(3.5);
+    assert.ok(!differs(await canvasRgb(page), resumed, kPreview), 'Down went on counting: a new piece came in');
+    await keyUp(page, 'ArrowDown');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});

@@ -1,0 +1,133 @@
+// What the browser tests share: where the pages are, the game's keys as a player presses them,
+// the canvas and the golden frames as pixels, and the console's complaints.
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { openPage, serveFiles, startBrowser } from './browser.mjs';
+
+export const kSize = 480;
+export const kGoldenDir = process.env.LODESTACK_GOLDEN_DIR;
+const kSites = [process.env.LODESTACK_WEB_SITE, process.env.LODESTACK_WEB_TEST_SITE,
+                fileURLToPath(new URL('.', import.meta.url))];
+
+export const sleep = seconds => new Promise(resolve => setTimeout(resolve, seconds * 1000));
+
+// A browser and a server of the game's pages (the game's, those of the test programs and the
+// static ones beside this file), for one test file; `open` opens one of them.
+export async function startSession(browserFlags = []) {
+    if (!kSites[0] || !kSites[1] || !kGoldenDir)
+        throw new Error('LODESTACK_WEB_SITE, LODESTACK_WEB_TEST_SITE and LODESTACK_GOLDEN_DIR must be set');
+    const { server, origin } = await serveFiles(kSites);
+    const browser = await startBrowser(browserFlags);
+    return {
+        browser,
+        origin,
+        open: (page, options) => openPage(browser, `${origin}/${page}`, options),
+        async close() {
+            await browser.close();
+            server.close();
+        },
+    };
+}
+
+// Each key as the browser describes it: its physical code, its value and its key code.
+const kKeys = {
+    Enter: ['Enter', 13],
+    Escape: ['Escape', 27],
+    Space: [' ', 32],
+    ArrowLeft: ['ArrowLeft', 37],
+    ArrowUp: ['ArrowUp', 38],
+    ArrowRight: ['ArrowRight', 39],
+    ArrowDown: ['ArrowDown', 40],
+    KeyA: ['a', 65],
+    PageDown: ['PageDown', 34],
+};
+
+function keyEvent(type, code, autoRepeat = false) {
+    const [key, keyCode] = kKeys[code];
+    return { type, code, key, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat };
+}
+
+export const keyDown = (page, code, autoRepeat) =>
+    page.send('Input.dispatchKeyEvent', keyEvent('keyDown', code, autoRepeat));
+export const keyUp = (page, code) => page.send('Input.dispatchKeyEvent', keyEvent('keyUp', code));
+
+export async function pressKey(page, code) {
+    await keyDown(page, code);
+    await keyUp(page, code);
+}
+
+// A key held as a keyboard holds it: repeated key-downs every 30 ms, then the key-up.
+export async function holdKey(page, code, seconds) {
+    await keyDown(page, code);
+    const until = Date.now() + seconds * 1000;
+    while (Date.now() < until) {
+        await sleep(0.03);
+        await keyDown(page, code, true);
+    }
+    await keyUp(page, code);
+}
+
+// The canvas's pixels as red, green and blue bytes, row by row from the top.
+export async function canvasRgb(page) {
+    const base64 = await page.evaluate(`(() => {
+        const canvas = document.getElementById('canvas');
+        const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let text = '';
+        for (let i = 0; i < rgba.length; i += 4)
+            text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+        return btoa(text);
+    })()`);
+    return Buffer.from(base64, 'base64');
+}
+
+// A picture's pixels as red, green and blue bytes, decoded by ImageMagick from a file, or from
+// `bytes` when the path is "png:-" or the like; `crop` is a geometry such as 480x480+10+20.
+export function pictureRgb(path, { bytes = undefined, crop = undefined } = {}) {
+    const cropping = crop ? ['-crop', crop, '+repage'] : [];
+    return execFileSync(process.env.LODESTACK_CONVERT || 'convert', [path, ...cropping, '-depth', '8', 'rgb:-'],
+                        { input: bytes, maxBuffer: 64 << 20 });
+}
+
+export const goldenRgb = name => pictureRgb(join(kGoldenDir, `${name}.bmp`));
+
+// Whether the pixel at byte `at` of one picture has the colour of the one at `from` of another.
+export const samePixel = (rgb, at, other, from) =>
+    rgb[at] === other[from] && rgb[at + 1] === other[from + 1] && rgb[at + 2] === other[from + 2];
+
+// How many pixels differ within the rectangle (the whole frame when none is given), and the
+// first that does.
+export function compareRgb(shown, expected, { x = 0, y = 0, width = kSize, height = kSize } = {}) {
+    if (shown.length !== kSize * kSize * 3 || expected.length !== kSize * kSize * 3)
+        return { differing: -1, first: `sizes ${shown.length} and ${expected.length} bytes` };
+    let differing = 0;
+    let first = null;
+    for (let row = y; row < y + height; ++row)
+        for (let column = x; column < x + width; ++column) {
+            const at = 3 * (row * kSize + column);
+            if (!samePixel(shown, at, expected, at) && differing++ === 0)
+                first = `(${column}, ${row})`;
+        }
+    return { differing, first };
+}
+
+export const kWell = { x: 30, y: 30, width: 200, height: 420 };
+export const kPausePanel = { x: 31, y: 250, width: 198, height: 59 };
+
+// Waits for the canvas's first picture: before it the canvas is opaque black all over.
+export async function firstFrame(page) {
+    await page.waitFor(`(() => {
+        const rgba = document.getElementById('canvas').getContext('2d').getImageData(0, 0, ${kSize}, ${kSize}).data;
+        for (let i = 0; i < rgba.length; i += 4)
+            if (rgba[i] || rgba[i + 1] || rgba[i + 2])
+                return true;
+        return false;
+    })()`);
+    return canvasRgb(page);
+}
+
+// What reached the console at the levels that tell of a fault; the browser's advice on
+// reading a canvas often is about the tests' own reads.
+export const complaints = page => page.console.filter(entry =>
+    ['error', 'warning', 'exception', 'assert'].includes(entry.level) && !entry.text.includes('willReadFrequently'));

@@ -1,0 +1,139 @@
+// The game's page in headless Chromium: what it shows around the game, the canvas scaled by a
+// whole factor with crisp pixels, keys that leave the page where it is, and a canvas the
+// browser gave back blank.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { after, before, test } from 'node:test';
+
+import {
+    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kSize, pictureRgb, pressKey, samePixel,
+    sleep, startSession,
+} from './game_page.mjs';
+
+let session;
+before(async () => { session = await startSession(); });
+after(() => session.close());
+
+test('the page is titled Lodestack, has the icon and a line on the keys', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    assert.equal(await page.evaluate('document.title'), 'Lodestack');
+    const icon = await page.evaluate(`(async () => {
+        const response = await fetch(document.querySelector('link[rel=icon]').href);
+        return response.ok ? Array.from(new Uint8Array(await response.arrayBuffer())) : null;
+    })()`);
+    const ico = readFileSync(fileURLToPath(new URL('../../res/lodestack.ico', import.meta.url)));
+    assert.deepEqual(Buffer.from(icon ?? []), ico, 'the favicon is not the game\'s icon');
+    assert.match(await page.evaluate(`document.getElementById('keys').textContent`), /Space pauses/);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// The page as a screen of that many CSS pixels and that device pixel ratio shows it.
+async function emulateScreen(page, width, height, ratio) {
+    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
+    await sleep(0.3);
+}
+
+// Where the canvas is on the screen and how wide, in device pixels.
+const canvasOnScreen = page => page.evaluate(`(() => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    const device = length => Math.round(length * devicePixelRatio);
+    return { left: device(box.x), top: device(box.y), side: device(box.width) };
+})()`);
+
+// The window's size in CSS pixels and its device pixel ratio; the factor the canvas is scaled
+// by: as many device pixels a game pixel as fit, at least one.
+const kScales = [
+    { name: 'a window just bigger than the game', width: 800, height: 700, ratio: 1, scale: 1 },
+    { name: 'a window too small for the game', width: 400, height: 300, ratio: 1, scale: 1 },
+    { name: 'room for twice the game', width: 1100, height: 1100, ratio: 1, scale: 2 },
+    { name: 'a screen of two device pixels a pixel', width: 600, height: 600, ratio: 2, scale: 2 },
+    { name: 'a screen of one and a half', width: 2000, height: 1500, ratio: 1.5, scale: 4 },
+];
+
+test('the canvas is scaled by a whole factor that fits the window', async t => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    for (const { name, width, height, ratio, scale } of kScales)
+        await t.test(name, async () => {
+            await emulateScreen(page, width, height, ratio);
+            const { side } = await canvasOnScreen(page);
+            assert.equal(side, kSize * scale);
+        });
+    await page.close();
+});
+
+// Every game pixel is a square of scale x scale device pixels of its own colour.
+const kCrisp = [
+    { name: 'twice as large', width: 1100, height: 1100, ratio: 1, scale: 2 },
+    { name: 'two device pixels a pixel', width: 600, height: 600, ratio: 2, scale: 2 },
+    { name: 'one and a half, four times as large', width: 2000, height: 1500, ratio: 1.5, scale: 4 },
+];
+
+test('scaled, each pixel stays a crisp square', async t => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    const golden = goldenRgb('menu_start');
+    for (const { name, width, height, ratio, scale } of kCrisp)
+        await t.test(name, async () => {
+            await emulateScreen(page, width, height, ratio);
+            const { left, top } = await canvasOnScreen(page);
+            const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
+            const side = kSize * scale;
+            const crop = `${side}x${side}+${left}+${top}`;
+            const shot = pictureRgb('png:-', { bytes: Buffer.from(data, 'base64'), crop });
+            assert.equal(shot.length, side * side * 3, `the canvas is not at ${crop} on the screen`);
+            let wrong = 0, first = null;
+            for (let y = 0; y < side; ++y)
+                for (let x = 0; x < side; ++x) {
+                    const from = 3 * (Math.floor(y / scale) * kSize + Math.floor(x / scale));
+                    if (!samePixel(shot, 3 * (y * side + x), golden, from) && wrong++ === 0)
+                        first = `(${x}, ${y})`;
+                }
+            assert.equal(wrong, 0, `${wrong} device pixels are not their game pixel's colour, the first at ${first}`);
+        });
+    await page.close();
+});
+
+test('the game\'s keys do not scroll the page; the others still do', async () => {
+    const page = await session.open('index.html', { width: 400, height: 300 });
+    await firstFrame(page);
+    assert.ok(await page.evaluate('document.documentElement.scrollHeight > innerHeight'), 'the page cannot scroll');
+    for (const code of ['ArrowDown', 'Space', 'ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp', 'Enter']) {
+        await pressKey(page, code);
+        await sleep(0.1);
+        assert.deepEqual(await page.evaluate('[scrollX, scrollY]'), [0, 0], `${code} scrolled the page`);
+    }
+    await pressKey(page, 'PageDown');
+    await page.waitFor('scrollY > 0', 2);
+    await page.close();
+});
+
+test('a canvas given back blank gets its picture again', async () => {
+    const page = await session.open('index.html');
+    const menu = await firstFrame(page);
+    await page.evaluate(`(() => {
+        const canvas = document.getElementById('canvas');
+        canvas.getContext('2d').fillRect(0, 0, canvas.width, canvas.height);
+    })()`);
+    await sleep(0.3);
+    assert.notEqual(compareRgb(await canvasRgb(page), menu).differing, 0,
+                    'nothing changed, yet the menu was drawn again');
+    await page.evaluate(`document.getElementById('canvas').dispatchEvent(new Event('contextrestored'))`);
+    await sleep(0.3);
+    assert.equal(compareRgb(await canvasRgb(page), menu).differing, 0);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+test('without a canvas the game says that it cannot make its window, and does not start', async () => {
+    const page = await session.open('no_canvas.html');
+    await page.waitFor('window.messages.length > 0');
+    await sleep(0.3);
+    assert.deepEqual(await page.evaluate('window.messages'), [['Lodestack', 'CreateWindow failed!']]);
+    assert.deepEqual(complaints(page).map(entry => entry.text), ['Lodestack: CreateWindow failed!']);
+    assert.equal(await page.evaluate('window.endedWith'), null, 'a game ran');
+    await page.close();
+});

@@ -1,0 +1,81 @@
+// A page for the browser tests: the game's window, each golden frame's state composed on
+// request, and the sound operations called on request.
+#include <emscripten.h>
+
+#include <cstring>
+#include <vector>
+
+#include "gfx/frame.h"
+#include "gfx/surface.h"
+#include "menu/menu.h"
+#include "tests/golden_states.h"
+
+namespace {
+
+WindowHandle g_window = nullptr;
+
+void ShowScreen(int32_t screen)
+{
+    g_menuScreen = screen;
+    g_menuPanelY = 150 * screen;
+}
+
+// How each picture of tests/golden is made, by its name there.
+const struct {
+    const char* golden;
+    void (*compose)();
+} kGoldens[] = {
+    {"menu_start", [] { DrawFrame(g_window); }},
+    {"menu_difficulty_item", [] { g_menuCursor = kItemDifficulty; DrawFrame(g_window); }},
+    {"start_level_10", [] { ShowScreen(kScreenStartLevel); g_startLevel = 10; DrawFrame(g_window); }},
+    {"controls", [] { ShowScreen(kScreenControls); DrawFrame(g_window); }},
+    {"difficulty_master", [] { ShowScreen(kScreenDifficulty); g_difficultyCursor = 4; DrawFrame(g_window); }},
+    {"game", [] { LayOutKnownGame(); DrawFrame(g_window); }},
+    {"paused", [] { LayOutKnownGame(); g_paused = 1; DrawFrame(g_window); }},
+    {"game_over", [] { LayOutKnownGame(); g_gameOver = 1; DrawFrame(g_window); }},
+    {"flash_frame_5", [] {
+         LayOutKnownGame();
+         g_flashing = 1;
+         g_flashRect = {30, 430, 230, 450};
+         for (int frame = 1; frame <= 5; ++frame)
+             DrawFrame(g_window);
+     }},
+};
+
+}  // namespace
+
+// Composes the golden frame `name` and shows it on the page's canvas; false for a name this
+// page does not know.
+extern "C" EMSCRIPTEN_KEEPALIVE bool ComposeGolden(const char* name)
+{
+    for (const auto& golden : kGoldens)
+        if (std::strcmp(golden.golden, name) == 0) {
+            ResetToGoldenStart();
+            RedrawNextFrame();
+            golden.compose();
+            return true;
+        }
+    return false;
+}
+
+// The back buffer's pixels, or the window's, as ReadCanvasRgb reads them; none when it refuses.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* ProbeReadCanvasRgb(bool window, int32_t width, int32_t height)
+{
+    static std::vector<uint8_t> rgb;
+    rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+    const CanvasHandle canvas = window ? TakeWindowCanvas(g_window) : g_backBuffer.DeviceContext();
+    const bool read = ReadCanvasRgb(canvas, width, height, rgb.data());
+    if (window)
+        GiveBackWindowCanvas(g_window, canvas);
+    return read ? rgb.data() : nullptr;
+}
+
+// The two sound operations, as the game calls them.
+extern "C" EMSCRIPTEN_KEEPALIVE void ProbePlayCue(int32_t soundId) { PlayCue(soundId); }
+extern "C" EMSCRIPTEN_KEEPALIVE void ProbeStopSound() { StopSound(); }
+
+int main()
+{
+    g_window = CreateMainWindow(nullptr, 0);
+    return 0;
+}

@@ -1,0 +1,76 @@
+// Sound through Web Audio in headless Chromium: silent and quiet until the first key press,
+// then one cue at a time, a new cue cutting off the old, a stop silencing it.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { complaints, pressKey, sleep, startSession } from './game_page.mjs';
+
+const kSelect = 124, kClick = 129, kNoSuchSound = 130;  // the ids of res/resource_ids.h
+
+let session, page;
+before(async () => {
+    session = await startSession();
+    page = await session.open('seam_probe.html');
+    await page.waitFor(`typeof Module._ProbePlayCue === 'function' && Module.calledRun`);
+});
+after(() => session.close());
+
+const playing = () => page.evaluate(`Module.lodestackSound ? Module.lodestackSound.playing : null`);
+
+// Notes when the source that sounds now ends, however it ends.
+const watchEnd = () => page.evaluate(`(() => {
+    window.ended = false;
+    Module.lodestackSound.source.addEventListener('ended', () => { window.ended = true; });
+})()`);
+
+test('before any key, a cue makes no sound and no fault', async () => {
+    await page.evaluate(`Module._ProbePlayCue(${kSelect})`);
+    await page.evaluate(`Module._ProbeStopSound()`);
+    assert.equal(await playing(), null, 'there was sound before the player did anything');
+});
+
+test('the first key press unlocks sound', async () => {
+    await pressKey(page, 'KeyA');
+    await page.waitFor(`Module.lodestackSound && Module.lodestackSound.context.state === 'running'`, 5);
+});
+
+test('a cue plays', async () => {
+    await page.evaluate(`Module._ProbePlayCue(${kSelect})`);
+    await page.waitFor(`Module.lodestackSound.playing === ${kSelect}`, 2);
+});
+
+test('a new cue cuts off the one that plays', async () => {
+    await watchEnd();
+    await page.evaluate(`Module._ProbePlayCue(${kClick})`);
+    await page.waitFor(`Module.lodestackSound.playing === ${kClick}`, 2);
+    await page.waitFor(`window.ended`, 0.3);  // the select sound alone lasts 0.54 s
+});
+
+test('a cue ends by itself', async () => {
+    await page.waitFor(`Module.lodestackSound.playing === 0`, 2);  // the click lasts 0.15 s
+});
+
+test('a stop silences the cue that plays', async () => {
+    await page.evaluate(`Module._ProbePlayCue(${kSelect})`);
+    await page.waitFor(`Module.lodestackSound.playing === ${kSelect}`, 2);
+    await watchEnd();
+    await page.evaluate(`Module._ProbeStopSound()`);
+    assert.equal(await playing(), 0);
+    await page.waitFor(`window.ended`, 0.3);
+});
+
+test('a stop right after a cue keeps it from starting', async () => {
+    await page.evaluate(`Module._ProbePlayCue(${kClick}); Module._ProbeStopSound()`);
+    await sleep(0.2);
+    assert.equal(await playing(), 0);
+});
+
+test('a sound that is not there is not heard', async () => {
+    await page.evaluate(`Module._ProbePlayCue(${kNoSuchSound})`);
+    await sleep(0.2);
+    assert.equal(await playing(), 0);
+});
+
+test('nothing reached the console', () => {
+    assert.deepEqual(complaints(page), []);
+});
