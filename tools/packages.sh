@@ -4,6 +4,8 @@ BUILD_PACKAGES=(cmake g++ make libsdl2-dev)
 TEST_PACKAGES=(libgtest-dev libx11-dev g++-mingw-w64-x86-64
                binutils-mingw-w64-x86-64 wine64 xvfb xdotool x11-utils imagemagick desktop-file-utils
                appstream)
+# A window manager, for the Linux test of fullscreen and of the drag at a larger scale.
+TEST_PACKAGES+=(openbox)
 BENCH_PACKAGES=(libbenchmark-dev)
 GENERATOR_PACKAGES=(python3 python3-pil fonts-dejavu-core)
 
