@@ -79,6 +79,11 @@ void SetFrameScale(int32_t scale);
 // neither can be had now.
 SDL_Surface* FramePicture(WindowHandle window);
 
+// Notes a drawing into `target`: a copy from `from` (null for an outline, whose grey is
+// `fromX`) whose top-left pixel came from (fromX, fromY), onto `to`. Called by the two drawing
+// primitives, so that showing knows what changed.
+void NoteDrawing(const SDL_Surface* target, const SDL_Surface* from, int32_t fromX, int32_t fromY, SDL_Rect to);
+
 // Shows the frame picture on the window: whole pixels, centred, black around it; only what
 // changed unless the window lost its picture. Called when the window's canvas is given back.
 void ShowFrame(WindowHandle window);

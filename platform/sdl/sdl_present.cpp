@@ -2,8 +2,10 @@
 // centred on black, copying and showing only the rectangles of the frame that changed.
 //
 // At its own size in a window of its size the frame is composed straight into the window's
-// pixels and shown whole, as it always was. Otherwise it is composed in a frame-sized picture;
-// showing compares it row by row with the frame last shown and enlarges only what differs.
+// pixels; otherwise it is composed in a frame-sized picture that showing enlarges into them.
+// What changed is known from the drawing itself: every copy and outline into the frame is noted,
+// and a frame can differ from the one shown only where the two were drawn differently (the
+// pictures drawn from do not change while the game runs).
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -15,10 +17,24 @@ namespace {
 
 constexpr int32_t kLargestScale = 8;
 
-int32_t g_scale = 1;               // of a windowed frame
-SDL_Surface* g_frame = nullptr;    // the frame, when it is not the window's own pixels
-SDL_Surface* g_shown = nullptr;    // the frame as last shown, to see what changed
+// Past this many changed rectangles, or this share of the frame, it is shown whole.
+constexpr size_t kMostRects = 64;
+constexpr int64_t kMostChangedPixels = 480 * 480 / 2;
+
+int32_t g_scale = 1;             // of a windowed frame
+SDL_Surface* g_frame = nullptr;  // the frame, when it is not the window's own pixels
+const SDL_Surface* g_framePixels = nullptr;  // where the frame being composed is drawn
 bool g_showWhole = true;
+
+// One drawing into the frame: a copy from a picture, or one edge of an outline in a grey.
+struct Drawing {
+    const SDL_Surface* from;  // null for an outline
+    int32_t fromX, fromY;     // for an outline, the grey in fromX
+    int32_t x, y, width, height;
+    bool operator==(const Drawing&) const = default;
+};
+std::vector<Drawing> g_drawings;       // of the frame being composed
+std::vector<Drawing> g_shownDrawings;  // of the frame shown
 
 // Where the frame lies on the window's pixels last shown; another place means showing it whole.
 struct Placement {
@@ -79,60 +95,54 @@ SDL_Rect Enlarge(const SDL_Surface* frame, SDL_Rect rect, SDL_Surface* pixels, c
     return {at.left + part.x * s, at.top + part.y * s, part.w * s, part.h * s};
 }
 
-void Remember(const SDL_Surface* frame, SDL_Rect rect)
+// The rectangles where the frame may differ from the one shown: where the drawings of either
+// frame lie between the first and the last drawing the two frames do differently. Before and
+// after those, both frames drew the same from the same pixels. False when that is too much to
+// tell apart from the whole frame.
+bool ChangedRects(std::vector<SDL_Rect>* rects)
 {
-    for (int32_t y = rect.y; y < rect.y + rect.h; ++y)
-        std::memcpy(RowOf(g_shown, y) + rect.x, RowOf(frame, y) + rect.x, static_cast<size_t>(rect.w) * 4);
-}
-
-// The rectangles where the frame differs from the one shown: each a run of changed rows, as wide
-// as the changes in them.
-std::vector<SDL_Rect> ChangedRects(const SDL_Surface* frame)
-{
-    std::vector<SDL_Rect> rects;
-    int32_t runTop = -1, left = 0, right = 0;
-    const size_t rowBytes = static_cast<size_t>(frame->w) * 4;
-    for (int32_t y = 0; y <= frame->h; ++y) {
-        const bool changed = y < frame->h && std::memcmp(RowOf(frame, y), RowOf(g_shown, y), rowBytes) != 0;
-        if (!changed) {
-            if (runTop >= 0)
-                rects.push_back({left, runTop, right - left, y - runTop});
-            runTop = -1;
-            continue;
+    const std::vector<Drawing>& now = g_drawings;
+    const std::vector<Drawing>& shown = g_shownDrawings;
+    size_t same = 0;  // at the start
+    while (same < now.size() && same < shown.size() && now[same] == shown[same])
+        ++same;
+    size_t sameAtEnd = 0;
+    while (sameAtEnd < now.size() - same && sameAtEnd < shown.size() - same &&
+           now[now.size() - 1 - sameAtEnd] == shown[shown.size() - 1 - sameAtEnd])
+        ++sameAtEnd;
+    const SDL_Rect frame = {0, 0, g_clientWidth, g_clientHeight};
+    int64_t pixels = 0;
+    for (const std::vector<Drawing>* drawings : {&now, &shown})
+        for (size_t i = same; i + sameAtEnd < drawings->size(); ++i) {
+            const Drawing& d = (*drawings)[i];
+            const SDL_Rect drawn = {d.x, d.y, d.width, d.height};
+            SDL_Rect inside{};
+            if (SDL_IntersectRect(&drawn, &frame, &inside) == SDL_TRUE) {
+                rects->push_back(inside);
+                pixels += static_cast<int64_t>(inside.w) * inside.h;
+            }
         }
-        const uint32_t* now = RowOf(frame, y);
-        const uint32_t* before = RowOf(g_shown, y);
-        int32_t first = 0, end = frame->w;
-        while (now[first] == before[first])
-            ++first;
-        while (now[end - 1] == before[end - 1])
-            --end;
-        left = runTop >= 0 ? std::min(left, first) : first;
-        right = runTop >= 0 ? std::max(right, end) : end;
-        runTop = runTop >= 0 ? runTop : y;
-    }
-    return rects;
+    return rects->size() <= kMostRects && pixels <= kMostChangedPixels;
 }
 
+// The frame drawn elsewhere than the window's pixels is enlarged into them; drawn in them, it
+// is there already.
 void ShowWhole(SDL_Window* window, SDL_Surface* pixels, const Placement& at)
 {
-    SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
-    const SDL_Rect whole = {0, 0, g_frame->w, g_frame->h};
-    Enlarge(g_frame, whole, pixels, at);
-    if (g_shown != nullptr)
-        Remember(g_frame, whole);
+    if (pixels != g_framePixels) {
+        SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
+        Enlarge(g_framePixels, {0, 0, g_clientWidth, g_clientHeight}, pixels, at);
+    }
     SDL_UpdateWindowSurface(window);
 }
 
-void ShowChanges(SDL_Window* window, SDL_Surface* pixels, const Placement& at)
+void ShowChanges(SDL_Window* window, SDL_Surface* pixels, const Placement& at, std::vector<SDL_Rect>& rects)
 {
-    std::vector<SDL_Rect> shownRects;
-    for (const SDL_Rect& rect : ChangedRects(g_frame)) {
-        shownRects.push_back(Enlarge(g_frame, rect, pixels, at));
-        Remember(g_frame, rect);
-    }
-    if (!shownRects.empty())
-        SDL_UpdateWindowSurfaceRects(window, shownRects.data(), static_cast<int>(shownRects.size()));
+    if (pixels != g_framePixels)
+        for (SDL_Rect& rect : rects)
+            rect = Enlarge(g_framePixels, rect, pixels, at);
+    if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
 }
 
 SDL_Surface* NewFrameSized(uint32_t pixelFormat)
@@ -157,41 +167,38 @@ void SetFrameScale(int32_t scale) { g_scale = scale; }
 
 SDL_Surface* FramePicture(WindowHandle window)
 {
+    g_drawings.clear();
     SDL_Surface* pixels = SDL_GetWindowSurface(window->window);
-    if (pixels == nullptr)
-        return nullptr;
-    if (FrameFills(pixels))
-        return pixels;
-    if (g_frame == nullptr)
+    if (pixels != nullptr && !FrameFills(pixels) && g_frame == nullptr)
         g_frame = NewFrameSized(pixels->format->format);
-    return g_frame;
+    SDL_Surface* frame = pixels == nullptr ? nullptr : FrameFills(pixels) ? pixels : g_frame;
+    if (frame != g_framePixels)
+        g_showWhole = true;  // drawn elsewhere than the frame shown
+    g_framePixels = frame;
+    return frame;
+}
+
+void NoteDrawing(const SDL_Surface* target, const SDL_Surface* from, int32_t fromX, int32_t fromY, SDL_Rect to)
+{
+    if (target == g_framePixels && target != nullptr)
+        g_drawings.push_back({from, fromX, fromY, to.x, to.y, to.w, to.h});
 }
 
 void ShowFrame(WindowHandle window)
 {
     SDL_Surface* pixels = SDL_GetWindowSurface(window->window);
-    if (pixels == nullptr) {
+    if (pixels == nullptr || g_framePixels == nullptr) {
         AskForRedraw();
         return;
     }
-    if (FrameFills(pixels)) {
-        SDL_UpdateWindowSurface(window->window);
-        g_shownAt = {};
-        return;
-    }
-    if (g_frame == nullptr) {
-        AskForRedraw();
-        return;
-    }
-    if (g_shown == nullptr) {
-        g_shown = NewFrameSized(g_frame->format->format);  // without it, every frame is shown whole
-        g_showWhole = true;
-    }
-    const Placement at = PlaceFrame(window->window, pixels);
-    if (g_showWhole || g_shown == nullptr || !(at == g_shownAt))
+    const Placement at = FrameFills(pixels) ? Placement{pixels, pixels->w, pixels->h, 1, 0, 0}
+                                            : PlaceFrame(window->window, pixels);
+    std::vector<SDL_Rect> rects;
+    if (g_showWhole || !(at == g_shownAt) || !ChangedRects(&rects))
         ShowWhole(window->window, pixels, at);
     else
-        ShowChanges(window->window, pixels, at);
+        ShowChanges(window->window, pixels, at, rects);
+    g_shownDrawings.swap(g_drawings);
     g_showWhole = false;
     g_shownAt = at;
 }

@@ -116,6 +116,7 @@ void Surface::Release()
             g_followsFrame = nullptr;  // the frame picture is the window's, or the presenter's
         else
             SDL_FreeSurface(m_bitmap->pixels);
+        ShowWholeFrameNext();  // a picture drawn from is gone: the frame's drawings say less now
         delete m_bitmap;
     }
     delete m_dc;
@@ -205,7 +206,8 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
     if (source->format->format != target->format->format || source->format->BytesPerPixel != 4) {
         SDL_Rect sourceRect = {fromX, fromY, width, height};
         SDL_Rect targetRect = {toX, toY, width, height};
-        SDL_BlitSurface(source, &sourceRect, target, &targetRect);
+        SDL_BlitSurface(source, &sourceRect, target, &targetRect);  // clips both rectangles
+        NoteDrawing(target, source, sourceRect.x, sourceRect.y, targetRect);
         to->drawnOn = true;
         return;
     }
@@ -226,6 +228,7 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
     to->drawnOn = true;
     if (in == out && source->pitch == target->pitch)
         return;  // the back buffer onto the window whose pixels it is
+    NoteDrawing(target, source, fromX, fromY, {toX, toY, width, height});
     for (int32_t row = 0; row < height; ++row) {
         std::memcpy(out, in, rowBytes);
         in += source->pitch;
@@ -249,6 +252,8 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
         {right - 1, top, 1, height},
     };
     SDL_FillRects(target, edges, 4, colour);
+    for (const SDL_Rect& edge : edges)
+        NoteDrawing(target, nullptr, grey, 0, edge);
     to->drawnOn = true;
 }
 

@@ -200,6 +200,10 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     // SDL reads the class from the environment when its video starts; a player's own wins.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+    // The game reads no text, so no compose sequences: Xlib would otherwise parse the locale's
+    // whole compose table at start, which costs more processor time than the first seconds of
+    // play.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     // The plain window surface: under X without a GPU, the accelerated path costs far more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!StartVideo())
