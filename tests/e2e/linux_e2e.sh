@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Linux program under Xvfb: its window and the class a desktop knows it by, its first frame,
-# a short game by real key events, and its two ways to end; what it says without a display or a
-# sound device; and a replay of the game played for checksums, which opens no sound.
+# The Linux program under Xvfb: its window, the class a desktop knows it by and its icon, its
+# first frame, a short game by real key events, and its two ways to end; what it says without a
+# display or a sound device; and a replay of the game played for checksums, which opens no sound.
 # usage: linux_e2e.sh GAME GOLDEN-DIR REQUEST-CLOSE
 set -u
 GAME=$1 GOLDEN=$2 REQUEST_CLOSE=$3
@@ -14,6 +14,7 @@ sleep 0.5
 expect_window_at_origin
 [ "$(xprop -id "$WINDOW" WM_CLASS)" = 'WM_CLASS(STRING) = "io.github.lodestack.Lodestack", "io.github.lodestack.Lodestack"' ] ||
     fail "the window's class is not the desktop entry's id: $(xprop -id "$WINDOW" WM_CLASS)"
+xprop -id "$WINDOW" _NET_WM_ICON | head -n 1 | grep -q "Icon (64 x 64):" || fail "no 64 x 64 window icon"
 expect_golden_menu
 play_short_game
 expect_pause_panel
