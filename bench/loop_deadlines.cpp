@@ -85,9 +85,10 @@ void Report(Clock clock, uint32_t periodMs)
     }
     const size_t judged = onTime + late + early;
     const double mean = double(calls.at.back() - calls.at.front()) / double(calls.at.size() - 1);
-    std::printf("%-8s %5zu calls, %6.2f%% on the due tick (%zu late, %zu early), mean period %.2f ms (due %u)\n",
-                kClockNames[clock], calls.at.size(), 100.0 * double(onTime) / double(judged), late, early, mean,
-                periodMs);
+    std::printf("%-8s %5zu calls, %6.2f%% on the due tick (%zu late, %zu early), "
+                "mean period %.2f ms (due %u)\n",
+                kClockNames[clock], calls.at.size(), 100.0 * double(onTime) / double(judged), late, early,
+                mean, periodMs);
 }
 
 }  // namespace
@@ -133,8 +134,8 @@ int main(int argc, char** argv)
     g_startTick = LiveTickCount();
     const LoopSteps steps = {IgnoreMessage, Frame, Poll, Gravity, GravityIntervalMs};
     RunFrameLoop(window, steps);
-    std::printf("The frame loop alone on this machine, %u s, steps that only note the tick%s:\n", kRunMs / 1000,
-                withPad ? ", a gamepad plugged in" : "");
+    std::printf("The frame loop alone on this machine, %u s, steps that only note the tick%s:\n",
+                kRunMs / 1000, withPad ? ", a gamepad plugged in" : "");
     Report(kFrame, kFrameMs + 1);
     Report(kInput, kInputMs + 1);
     Report(kGravity, GravityIntervalMs() + 1);

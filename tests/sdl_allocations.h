@@ -29,7 +29,10 @@ inline void* WatchedCalloc(size_t count, size_t bytes)
 {
     return Refuse(count * bytes) ? nullptr : g_sdlCalloc(count, bytes);
 }
-inline void* WatchedRealloc(void* memory, size_t bytes) { return Refuse(bytes) ? nullptr : g_sdlRealloc(memory, bytes); }
+inline void* WatchedRealloc(void* memory, size_t bytes)
+{
+    return Refuse(bytes) ? nullptr : g_sdlRealloc(memory, bytes);
+}
 inline void WatchedFree(void* memory)
 {
     if (g_onFree != nullptr)

@@ -267,7 +267,7 @@ void SetAxis(const VirtualPad& pad, SDL_GameControllerAxis axis, Sint16 value)
 TEST_F(SdlBackend, APadsButtonsAndStickAreTheGameKeys)
 {
     const VirtualPad pad = PlugInPad();
-    ASSERT_NE(SDL_JoystickFromInstanceID(pad.id), nullptr) << "the backend opened the pad: " << SDL_GetError();
+    ASSERT_NE(SDL_JoystickFromInstanceID(pad.id), nullptr) << "the backend opens the pad: " << SDL_GetError();
     const struct {
         const char* name;
         int button;   // or -1 for the axis
@@ -498,7 +498,8 @@ std::vector<uint8_t> BuildIcon(const IconImage& image)
 {
     const size_t indexRowBytes = (static_cast<size_t>(image.width * image.bits) + 31) / 32 * 4;
     const size_t maskRowBytes = (static_cast<size_t>(image.width) + 31) / 32 * 4;
-    std::vector<uint8_t> body(40 + 4 * image.palette.size() + (indexRowBytes + maskRowBytes) * image.height, 0);
+    const size_t rowsBytes = (indexRowBytes + maskRowBytes) * static_cast<size_t>(image.height);
+    std::vector<uint8_t> body(40 + 4 * image.palette.size() + rowsBytes, 0);
     const auto put16 = [&](std::vector<uint8_t>& to, size_t at, uint32_t v) {
         to[at] = static_cast<uint8_t>(v);
         to[at + 1] = static_cast<uint8_t>(v >> 8);
@@ -545,7 +546,8 @@ std::vector<uint8_t> BuildIcon(const IconImage& image)
 uint32_t Rgba(const SDL_Surface* icon, int x, int y)
 {
     const uint8_t* p = static_cast<const uint8_t*>(icon->pixels) + y * icon->pitch + 4 * x;
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
 TEST(IconReader, ReadsWhatTheHeaderSays)
@@ -595,7 +597,9 @@ TEST(IconReader, RefusesAnIconThatDoesNotFitItsBytes)
         std::memcpy(&ico[18], &offset, 4);
         return ico;
     };
-    const auto cutShort = [&](size_t missing) { return std::vector<uint8_t>(game.begin(), game.end() - missing); };
+    const auto cutShort = [&](size_t missing) {
+        return std::vector<uint8_t>(game.begin(), game.end() - static_cast<std::ptrdiff_t>(missing));
+    };
     const IconImage twoColours = {2, 2, 8, 2, {0xFF0000, 0x0000FF}, {{0, 1}, {1, 0}}, {}};
     IconImage indexPastPalette = twoColours;
     indexPastPalette.rows[1][1] = 5;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <vector>
 
@@ -82,7 +83,8 @@ SDL_Surface* FramePicture(WindowHandle window);
 // Notes a drawing into `target`: a copy from `from` (null for an outline, whose grey is
 // `fromX`) whose top-left pixel came from (fromX, fromY), onto `to`. Called by the two drawing
 // primitives, so that showing knows what changed.
-void NoteDrawing(const SDL_Surface* target, const SDL_Surface* from, int32_t fromX, int32_t fromY, SDL_Rect to);
+void NoteDrawing(const SDL_Surface* target, const SDL_Surface* from, int32_t fromX, int32_t fromY,
+                 SDL_Rect to);
 
 // Shows the frame picture on the window: whole pixels, centred, black around it; only what
 // changed unless the window lost its picture. Called when the window's canvas is given back.
@@ -110,6 +112,7 @@ SDL_Surface* ReadIcon(std::span<const uint8_t> ico, int32_t scale);
 
 // Nanoseconds on the monotonic clock, which the tick counter counts in milliseconds.
 int64_t MonotonicNs();
+timespec TimespecOf(int64_t ns);
 
 // Watches the X connection under SDL's window, when SDL uses X: the display's loss ends the
 // game at once with one line, and waits can sleep on the connection itself.

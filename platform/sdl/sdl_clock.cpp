@@ -24,7 +24,7 @@ int64_t InstantOfTick(uint32_t dueTick)
 
 void SleepUntil(int64_t dueNs)
 {
-    const timespec at = {static_cast<time_t>(dueNs / 1'000'000'000), static_cast<long>(dueNs % 1'000'000'000)};
+    const timespec at = TimespecOf(dueNs);
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
 }
 
@@ -35,6 +35,11 @@ int64_t MonotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+timespec TimespecOf(int64_t ns)
+{
+    return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
 uint32_t LiveTickCount()

@@ -78,7 +78,8 @@ bool LayOut(std::span<const uint8_t> image, IconLayout* layout)
 uint32_t IndexAt(std::span<const uint8_t> image, const IconLayout& layout, int32_t storedRow, int32_t x)
 {
     const size_t bit = static_cast<size_t>(x) * static_cast<size_t>(layout.bitsPerPixel);
-    const uint8_t byte = image[layout.indicesAt + static_cast<size_t>(storedRow) * layout.indexRowBytes + bit / 8];
+    const size_t rowAt = layout.indicesAt + static_cast<size_t>(storedRow) * layout.indexRowBytes;
+    const uint8_t byte = image[rowAt + bit / 8];
     const int32_t shift = 8 - layout.bitsPerPixel - static_cast<int32_t>(bit % 8);
     return (byte >> shift) & ((1u << layout.bitsPerPixel) - 1);
 }

@@ -139,8 +139,8 @@ void Press(int32_t key, uint32_t source)
 // Lets go of every key `source` holds; `mask` picks which bits of the source must match.
 void Release(uint32_t source, uint32_t mask = ~0u)
 {
-    const Holder* kept = std::remove_if(g_holders, g_holders + g_holderCount,
-                                        [&](const Holder& h) { return (h.source & mask) == (source & mask); });
+    const auto heldBySource = [&](const Holder& h) { return (h.source & mask) == (source & mask); };
+    const Holder* kept = std::remove_if(g_holders, g_holders + g_holderCount, heldBySource);
     g_holderCount = static_cast<size_t>(kept - g_holders);
 }
 
@@ -257,9 +257,10 @@ void ClosePad(SDL_JoystickID id)
 Message StickMessage(const SDL_ControllerAxisEvent& motion)
 {
     Pad* pad = FindPad(motion.which);
-    const int32_t index = motion.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : motion.axis == SDL_CONTROLLER_AXIS_LEFTY ? 1 : -1;
-    if (pad == nullptr || index < 0)
+    const bool acrossStick = motion.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    if (pad == nullptr || (!acrossStick && motion.axis != SDL_CONTROLLER_AXIS_LEFTY))
         return {MessageKind::kOther, 0};
+    const int32_t index = acrossStick ? 0 : 1;
     const int32_t sign = StickSign(motion.value);
     const bool crossed = sign != 0 && sign != pad->stickSign[index];
     pad->stickSign[index] = sign;

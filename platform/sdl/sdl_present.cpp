@@ -67,7 +67,9 @@ uint32_t* RowOf(const SDL_Surface* surface, int32_t y)
 // The part of a frame rectangle whose enlarged pixels lie wholly on the window's pixels.
 SDL_Rect VisiblePart(SDL_Rect rect, const Placement& at)
 {
-    const auto firstInside = [&](int32_t offset) { return offset >= 0 ? 0 : (-offset + at.scale - 1) / at.scale; };
+    const auto firstInside = [&](int32_t offset) {
+        return offset >= 0 ? 0 : (-offset + at.scale - 1) / at.scale;
+    };
     const int32_t left = std::max(rect.x, firstInside(at.left));
     const int32_t top = std::max(rect.y, firstInside(at.top));
     const int32_t right = std::min(rect.x + rect.w, (at.width - at.left) / at.scale);
@@ -178,7 +180,8 @@ SDL_Surface* FramePicture(WindowHandle window)
     return frame;
 }
 
-void NoteDrawing(const SDL_Surface* target, const SDL_Surface* from, int32_t fromX, int32_t fromY, SDL_Rect to)
+void NoteDrawing(const SDL_Surface* target, const SDL_Surface* from, int32_t fromX, int32_t fromY,
+                 SDL_Rect to)
 {
     if (target == g_framePixels && target != nullptr)
         g_drawings.push_back({from, fromX, fromY, to.x, to.y, to.w, to.h});

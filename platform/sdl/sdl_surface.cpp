@@ -163,7 +163,8 @@ void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
     SDL_Surface* frame = PixelsOf(dc);
     const bool followsFrame = dc->isWindow && frame != nullptr && frame->w == width && frame->h == height &&
                               g_followsFrame == nullptr;
-    SDL_Surface* pixels = followsFrame ? frame : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, dc->pixelFormat);
+    SDL_Surface* pixels =
+        followsFrame ? frame : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, dc->pixelFormat);
     if (!followsFrame && pixels != nullptr)
         SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
     m_bitmap = new PlatformPicture{pixels};

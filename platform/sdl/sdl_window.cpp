@@ -65,7 +65,8 @@ bool IsDisplayDriver(const char* name)
 {
     const bool drawsNowhere = SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
                               SDL_strcasecmp(name, "evdev") == 0;
-    const bool waylandNamed = SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("WAYLAND_SOCKET") != nullptr;
+    const bool waylandNamed =
+        SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("WAYLAND_SOCKET") != nullptr;
     return !drawsNowhere && (SDL_strcasecmp(name, "wayland") != 0 || waylandNamed);
 }
 
@@ -118,7 +119,8 @@ void SizeForScale(SDL_Window* window)
     int points = 0, pixels = 0, unused = 0;
     SDL_GetWindowSize(window, &points, &unused);
     SDL_GetWindowSizeInPixels(window, &pixels, &unused);
-    const float pixelsPerPoint = points > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(points) : 1.0f;
+    const float pixelsPerPoint =
+        points > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(points) : 1.0f;
     const int32_t scale = ChooseScale(g_options.scale, pixelsPerPoint);
     SetFrameScale(scale);
     const int32_t sidePixels = g_clientWidth * scale;
@@ -201,8 +203,7 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     // The game reads no text, so no compose sequences: Xlib would otherwise parse the locale's
-    // whole compose table at start, which costs more processor time than the first seconds of
-    // play.
+    // whole compose table at start, which costs as much processor time as a second of play.
     SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     // The plain window surface: under X without a GPU, the accelerated path costs far more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -210,8 +211,8 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
         FailCreation();
 
     SDL_ClearError();
-    g_mainWindow.window = SDL_CreateWindow(g_windowTitle, 0, 0, g_clientWidth, g_clientHeight,
-                                           SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    g_mainWindow.window = SDL_CreateWindow(g_windowTitle, 0, 0, g_clientWidth, g_clientHeight, flags);
     if (g_mainWindow.window == nullptr)
         FailCreation();
     SizeForScale(g_mainWindow.window);

@@ -78,7 +78,7 @@ bool WaitOnX11(int64_t dueNs)
     if (aheadNs <= 0)
         return true;
     pollfd connection = {g_connection, POLLIN, 0};
-    const timespec timeout = {static_cast<time_t>(aheadNs / 1'000'000'000), static_cast<long>(aheadNs % 1'000'000'000)};
+    const timespec timeout = TimespecOf(aheadNs);
     ppoll(&connection, 1, &timeout, nullptr);
     return true;
 }

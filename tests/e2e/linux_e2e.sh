@@ -12,7 +12,8 @@ export SDL_AUDIODRIVER=dummy
 launch Lodestack "$WORK/game.log" "$GAME" --record "$WORK/game.rec"
 sleep 0.5
 expect_window_at_origin
-[ "$(xprop -id "$WINDOW" WM_CLASS)" = 'WM_CLASS(STRING) = "io.github.lodestack.Lodestack", "io.github.lodestack.Lodestack"' ] ||
+id=io.github.lodestack.Lodestack
+[ "$(xprop -id "$WINDOW" WM_CLASS)" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] ||
     fail "the window's class is not the desktop entry's id: $(xprop -id "$WINDOW" WM_CLASS)"
 xprop -id "$WINDOW" _NET_WM_ICON | head -n 1 | grep -q "Icon (64 x 64):" || fail "no 64 x 64 window icon"
 expect_golden_menu
@@ -44,8 +45,8 @@ close_through_platform
     fail "without a sound device it said: $(cat "$WORK/silent.log")"
 
 # The game above played back for its checksums, where no sound device would be found: no line.
-env SDL_AUDIODRIVER=alsa AUDIODEV=nonexistent "$GAME" --replay "$WORK/game.rec" --checksums "$WORK/game.sums" \
-    --headless 2> "$WORK/replay.log" || fail "the replay failed"
+env SDL_AUDIODRIVER=alsa AUDIODEV=nonexistent "$GAME" --replay "$WORK/game.rec" \
+    --checksums "$WORK/game.sums" --headless 2> "$WORK/replay.log" || fail "the replay failed"
 [ ! -s "$WORK/replay.log" ] || fail "a replay for checksums said: $(cat "$WORK/replay.log")"
 grep -q "^score " "$WORK/game.sums" || fail "the replay wrote no checksums"
 echo "1 passed, 0 failed"

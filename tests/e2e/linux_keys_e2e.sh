@@ -38,7 +38,8 @@ expect_menu_unchanged "Alt+Down moved the menu's cursor"
 xdo key KP_Down
 sleep 0.2
 screenshot "$WORK/level.png"
-[ "$(differing_pixels "$WORK/level.png" "$GOLDEN/menu_start.bmp")" != 0 ] || fail "keypad 2 did not move the cursor"
+[ "$(differing_pixels "$WORK/level.png" "$GOLDEN/menu_start.bmp")" != 0 ] ||
+    fail "keypad 2 did not move the cursor"
 xdo key KP_Up
 sleep 0.2
 expect_menu_unchanged "keypad 8 did not move the cursor back"

@@ -53,7 +53,8 @@ for toggle in F11 alt+Return; do
     xdo key "$toggle"
     sleep 0.6
     expect_geometry 0,0 1280x1024 "$toggle did not make the window fullscreen"
-    expect_screen "$WORK/fullscreen.png" 1280x1024+0+0 "fullscreen after $toggle is not the frame centred on black"
+    expect_screen "$WORK/fullscreen.png" 1280x1024+0+0 \
+        "fullscreen after $toggle is not the frame centred on black"
     xdo key "$toggle"
     sleep 0.6
     expect_geometry 100,60 960x960 "$toggle again did not bring the window back"
