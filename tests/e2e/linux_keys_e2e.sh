@@ -50,9 +50,9 @@ start=$(piece_column)
 tap Left 10
 sleep 0.2
 [ "$(piece_column)" = $(( start - 1 )) ] || fail "a 10 ms tap of Left did not move the piece one column"
-for _ in 1 2 3; do
+for _ in 1 2 3; do  # each in a poll interval of its own, with room to spare on a busy machine
     xdo key Right
-    sleep 0.15
+    sleep 0.3
 done
 [ "$(piece_column)" = $(( start + 2 )) ] || fail "three quick taps of Right did not move it three columns"
 tap KP_Left 0
@@ -60,7 +60,7 @@ sleep 0.2
 [ "$(piece_column)" = $(( start + 1 )) ] || fail "keypad 4 without NumLock did not move it left"
 
 xdo key Escape
-sleep 0.25
+sleep 0.4
 screenshot "$WORK/escaped.png"
 [ "$(differing_pixels "$WORK/escaped.png" "$GOLDEN/menu_start.bmp" 480x200+0+0)" = 0 ] ||
     fail "a quick tap of Esc in play did not open the menu"

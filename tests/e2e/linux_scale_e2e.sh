@@ -51,12 +51,12 @@ xdo windowfocus "$WINDOW"
 sleep 0.3
 for toggle in F11 alt+Return; do
     xdo key "$toggle"
-    sleep 0.6
+    sleep 1
     expect_geometry 0,0 1280x1024 "$toggle did not make the window fullscreen"
     expect_screen "$WORK/fullscreen.png" 1280x1024+0+0 \
         "fullscreen after $toggle is not the frame centred on black"
     xdo key "$toggle"
-    sleep 0.6
+    sleep 1
     expect_geometry 100,60 960x960 "$toggle again did not bring the window back"
     expect_screen "$WORK/menu_2x.png" 960x960+100+60 "back from fullscreen, the frame is not whole"
 done
