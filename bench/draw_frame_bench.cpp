@@ -61,6 +61,30 @@ void BM_PlainCopyOfAsManyBytes(benchmark::State& state)
 }
 BENCHMARK(BM_PlainCopyOfAsManyBytes);
 
+// A game frame in which one falling block moved a row, shown at `scale`: what a frame of play
+// costs where only a little changed.
+void BM_DrawFrameWithOneBlockMoved(benchmark::State& state)
+{
+    const WindowHandle window = OpenWindow();
+    const int32_t scale = static_cast<int32_t>(state.range(0));
+    SetFrameScale(scale);
+    SDL_SetWindowSize(SDL_GetWindowFromID(1), 480 * scale, 480 * scale);
+    g_inMenu = 0;
+    g_flashing = 0;
+    for (int32_t k = 0; k < kVisibleCells; ++k)
+        g_well[k].color = k >= 150 && k % 3 != 0 ? 1 + k % 6 : 0;
+    int32_t row = 0;
+    for (auto _ : state) {
+        g_well[10 * row + 4].color = 0;
+        row = (row + 1) % 12;
+        g_well[10 * row + 4].color = 3;
+        DrawFrame(window);
+    }
+    SetFrameScale(1);
+    SDL_SetWindowSize(SDL_GetWindowFromID(1), 480, 480);
+}
+BENCHMARK(BM_DrawFrameWithOneBlockMoved)->Arg(1)->Arg(2);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "gfx/surface.h"
 #include "menu/menu.h"
 #include "platform/sdl/sdl_backend.h"
+#include "sdl_allocations.h"
 #include "tests/golden_states.h"
 
 #ifndef LODESTACK_GOLDEN_DIR
@@ -25,6 +26,7 @@ class GoldenFrames : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        WatchSdlAllocations();
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         g_window = CreateMainWindow(nullptr, 0);
@@ -33,40 +35,83 @@ protected:
     void SetUp() override { ResetToGoldenStart(); }
 };
 
-// Compares the window's pixels with the golden picture `name`, or writes it when asked.
-::testing::AssertionResult MatchesGolden(const std::string& name, bool mayUpdate = true)
+SDL_Surface* LoadGolden(const std::string& name)
 {
     const std::string path = std::string(LODESTACK_GOLDEN_DIR) + "/" + name + ".bmp";
-    SDL_Surface* shown = SDL_ConvertSurfaceFormat(WindowPixels(g_window), SDL_PIXELFORMAT_RGB24, 0);
-    if (mayUpdate && std::getenv("LODESTACK_UPDATE_GOLDEN") != nullptr)
-        SDL_SaveBMP(shown, path.c_str());
     SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-    if (loaded == nullptr) {
-        SDL_FreeSurface(shown);
-        return ::testing::AssertionFailure() << "no golden frame " << path;
-    }
+    if (loaded == nullptr)
+        return nullptr;
     SDL_Surface* golden = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(loaded);
-    int differing = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < shown->h; ++y) {
-        const auto* a = static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch;
-        const auto* b = static_cast<const uint8_t*>(golden->pixels) + y * golden->pitch;
-        for (int x = 0; x < shown->w * 3; x += 3)
-            if (a[x] != b[x] || a[x + 1] != b[x + 1] || a[x + 2] != b[x + 2]) {
-                if (differing++ == 0)
-                    firstX = x / 3, firstY = y;
-            }
+    return golden;
+}
+
+// Compares the window's pixels with the golden picture `name` enlarged `scale` times with
+// whole pixels at (left, top), or writes the picture when asked (at scale 1 only).
+::testing::AssertionResult MatchesGolden(const std::string& name, bool mayUpdate = true, int scale = 1,
+                                         int left = 0, int top = 0)
+{
+    SDL_Surface* shown = SDL_ConvertSurfaceFormat(WindowPixels(g_window), SDL_PIXELFORMAT_RGB24, 0);
+    if (mayUpdate && scale == 1 && std::getenv("LODESTACK_UPDATE_GOLDEN") != nullptr)
+        SDL_SaveBMP(shown, (std::string(LODESTACK_GOLDEN_DIR) + "/" + name + ".bmp").c_str());
+    SDL_Surface* golden = LoadGolden(name);
+    if (golden == nullptr) {
+        SDL_FreeSurface(shown);
+        return ::testing::AssertionFailure() << "no golden frame " << name;
     }
-    const bool sameSize = shown->w == golden->w && shown->h == golden->h;
+    const bool fits = left + golden->w * scale <= shown->w && top + golden->h * scale <= shown->h;
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; fits && y < golden->h * scale; ++y) {
+        const auto* a = static_cast<const uint8_t*>(shown->pixels) + (top + y) * shown->pitch + left * 3;
+        const auto* b = static_cast<const uint8_t*>(golden->pixels) + (y / scale) * golden->pitch;
+        for (int x = 0; x < golden->w * scale; ++x) {
+            const uint8_t* p = a + 3 * x;
+            const uint8_t* q = b + 3 * (x / scale);
+            if ((p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) && differing++ == 0)
+                firstX = x, firstY = y;
+        }
+    }
     SDL_FreeSurface(shown);
     SDL_FreeSurface(golden);
-    if (!sameSize)
-        return ::testing::AssertionFailure() << name << ": sizes differ";
+    if (!fits)
+        return ::testing::AssertionFailure() << name << ": the window is too small for it";
     if (differing != 0)
         return ::testing::AssertionFailure() << name << ": " << differing
                                              << " pixels differ, the first at (" << firstX << ", "
                                              << firstY << ")";
     return ::testing::AssertionSuccess();
+}
+
+// How many pixels of the window outside the frame at (left, top), `side` pixels square, are not
+// black.
+int LitPixelsAround(int left, int top, int side)
+{
+    SDL_Surface* shown = WindowPixels(g_window);
+    const Uint32 black = SDL_MapRGB(shown->format, 0, 0, 0);
+    int lit = 0;
+    for (int y = 0; y < shown->h; ++y)
+        for (int x = 0; x < shown->w; ++x) {
+            const bool inside = x >= left && x < left + side && y >= top && y < top + side;
+            const auto* row = static_cast<const uint8_t*>(shown->pixels) + y * shown->pitch;
+            if (!inside && *reinterpret_cast<const Uint32*>(row + 4 * x) != black)
+                ++lit;
+        }
+    return lit;
+}
+
+// Takes the messages waiting and does with them what the shell does with a redraw.
+void TakeMessagesAsTheShellDoes()
+{
+    Message message{};
+    while (TakeLiveMessage(&message))
+        if (message.kind == MessageKind::kRedraw)
+            RedrawNextFrame();
+}
+
+void ResizeWindow(int width, int height)
+{
+    SDL_SetWindowSize(SDL_GetWindowFromID(1), width, height);
+    TakeMessagesAsTheShellDoes();
 }
 
 Uint32 PixelAt(int x, int y)
@@ -165,14 +210,84 @@ TEST_F(GoldenFrames, AWindowMadeAnotherSizeStillGetsWholeFrames)
 {
     // A window manager may resize the window, and SDL then makes its pixels anew; the back
     // buffer must not go on drawing into the old ones (the sanitizer build would see it).
-    SDL_Window* window = SDL_GetWindowFromID(1);
-    ASSERT_NE(window, nullptr);
-    SDL_SetWindowSize(window, 500, 500);
-    RedrawNextFrame();
+    ResizeWindow(500, 500);
     DrawFrame(g_window);
     EXPECT_EQ(WindowPixels(g_window)->w, 500);
-    SDL_SetWindowSize(window, 480, 480);
-    RedrawNextFrame();
+    EXPECT_TRUE(MatchesGolden("menu_start", false, 1, 10, 10)) << "centred";
+    ResizeWindow(480, 480);
+    DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("menu_start"));
+}
+
+TEST_F(GoldenFrames, WhenTheWindowsPixelsCannotBeHadTheFrameComesLater)
+{
+    DrawFrame(g_window);
+    ResizeWindow(500, 500);  // SDL makes the window's pixels anew when next asked for them
+    g_allocationsFail = true;
+    DrawFrame(g_window);     // and cannot
+    g_allocationsFail = false;
+    DrawFrame(g_window);     // nothing changed since
+    TakeMessagesAsTheShellDoes();
+    DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("menu_start", false, 1, 10, 10)) << "drawn again once it could be";
+    ResizeWindow(480, 480);
+    DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("menu_start"));
+}
+
+TEST_F(GoldenFrames, AtTwiceTheScaleEachPixelIsASquareOfFour)
+{
+    SetFrameScale(2);
+    ResizeWindow(960, 960);
+    DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("menu_start", false, 2));
+    g_menuCursor = kItemDifficulty;
+    DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("menu_difficulty_item", false, 2));
+    SetFrameScale(1);
+    ResizeWindow(480, 480);
+    DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("menu_difficulty_item", false));
+}
+
+TEST_F(GoldenFrames, AnEnlargedFrameCopiesOnlyWhatChanged)
+{
+    SetFrameScale(2);
+    ResizeWindow(960, 960);
+    DrawFrame(g_window);
+    // Spoil the window's copy of the title, which the next frame does not change.
+    SDL_Surface* shown = WindowPixels(g_window);
+    const SDL_Rect title = {0, 0, 960, 200};
+    SDL_FillRect(shown, &title, SDL_MapRGB(shown->format, 255, 0, 255));
+    g_menuCursor = kItemDifficulty;
+    DrawFrame(g_window);
+    EXPECT_FALSE(MatchesGolden("menu_difficulty_item", false, 2)) << "the unchanged title was copied again";
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    TakeMessagesAsTheShellDoes();
+    DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("menu_difficulty_item", false, 2)) << "uncovered, the window gets it all";
+    SetFrameScale(1);
+    ResizeWindow(480, 480);
+}
+
+TEST_F(GoldenFrames, FullscreenTheFrameIsCentredOnBlackAtTheLargestWholeScale)
+{
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    SDL_DisplayMode desktop{};
+    SDL_GetDesktopDisplayMode(0, &desktop);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    TakeMessagesAsTheShellDoes();
+    DrawFrame(g_window);
+    ASSERT_EQ(WindowPixels(g_window)->w, desktop.w);
+    const int scale = std::min(desktop.w / 480, desktop.h / 480);
+    const int left = (desktop.w - 480 * scale) / 2, top = (desktop.h - 480 * scale) / 2;
+    EXPECT_TRUE(MatchesGolden("menu_start", false, scale, left, top));
+    EXPECT_EQ(LitPixelsAround(left, top, 480 * scale), 0);
+    SDL_SetWindowFullscreen(window, 0);
+    ResizeWindow(480, 480);
     DrawFrame(g_window);
     EXPECT_TRUE(MatchesGolden("menu_start"));
 }

@@ -11,6 +11,9 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DLODESTACK_BENCHMARKS=ON >
 cmake --build build/bench -j "$(nproc)" --target lodestack draw_frame_bench minimal_presenter request_close
 build/bench/bench/draw_frame_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 bench/cpu_and_memory.sh build/bench/lodestack build/bench/bench/minimal_presenter build/bench/tests/request_close
+# The Linux frame loop's deadlines: calls on the due tick and mean periods, with and without a pad.
+cmake --build build/bench -j "$(nproc)" --target loop_deadlines
+bench/loop_deadlines.sh build/bench/bench/loop_deadlines
 
 cmake --preset windows > /dev/null
 cmake --build --preset windows -j "$(nproc)"

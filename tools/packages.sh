@@ -8,6 +8,8 @@ TEST_PACKAGES=(libgtest-dev libx11-dev g++-mingw-w64-x86-64
 # the generator need on top.
 RELEASE_PACKAGES=(git dpkg-dev file g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
 TEST_PACKAGES+=(git dpkg-dev file lintian unzip python3 python3-pil fonts-dejavu-core)
+# A window manager, for the Linux test of fullscreen and of the drag at a larger scale.
+TEST_PACKAGES+=(openbox)
 BENCH_PACKAGES=(libbenchmark-dev)
 GENERATOR_PACKAGES=(python3 python3-pil fonts-dejavu-core)
 # The fuzzers: clang with its libFuzzer and sanitizer runtimes, llvm's symbolizer for readable

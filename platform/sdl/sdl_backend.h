@@ -1,7 +1,12 @@
-// What the SDL backend's files share: the handles' insides and a message box.
+// What the SDL backend's files share: the handles' insides, and the steps one file does for another.
 #pragma once
 
 #include <SDL.h>
+
+#include <cstdint>
+#include <ctime>
+#include <span>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -22,11 +27,97 @@ struct PlatformCanvas {
     bool drawnOn;  // the window's canvas shows its picture when given back
 };
 
+// ---- Messages (sdl_window.cpp) ----
+
 // A message box where one can be shown; the text goes to standard error as well when not.
 void ShowMessage(const char* text, const char* caption, bool isError);
 
-// The backend's sound device, opened with the window; silent when there is none.
+// Asks for the next TakeLiveMessage to be a redraw: the window shows a stale picture.
+void AskForRedraw();
+
+// Whether the Exit item asked to quit: then no wait may sleep.
+bool QuitPosted();
+
+// ---- Sound (sdl_sound.cpp) ----
+
+// The backend's sound device, opened with the window; silent, with one line saying so, when
+// there is none. A replay played for checksums opens none.
 void OpenSound();
+
+// A WAVE file's samples as the device plays them (16-bit mono at the device's rate); none when
+// the file cannot be read or converted.
+std::vector<int16_t> DecodeWave(std::span<const uint8_t> file);
+
+// ---- Keys and gamepads (sdl_keys.cpp) ----
+
+// Starts following the keyboard, the gamepads and the focus from SDL's events as SDL makes
+// them, so that a key pressed and let go before a poll is still seen at that poll.
+void StartKeyState();
+
+// Opens or closes a gamepad when one is plugged in or out, and turns a pad's button or stick
+// into the game key it stands for; false when the event is no pad's.
+bool TranslatePadEvent(const SDL_Event& event, Message* message);
+
+// Reads the gamepads' new state, which SDL then reports as events. Called before taking a
+// message, since SDL is told not to read them while it waits.
+void ReadGamepads();
+
+// The game key a keyboard key-down stands for, 0 for none: Alt with a key is none, and the
+// keypad's arrows without NumLock are the arrows.
+int32_t KeyDownOf(const SDL_Keysym& keysym);
+
+// ---- The window's pixels and how a frame is shown on them (sdl_present.cpp) ----
+
+// The scale to show frames at: `--scale N`, else the desktop's scale where SDL reports one
+// (`pixelsPerPoint`, rounded), else 1.
+int32_t ChooseScale(int32_t scaleOption, float pixelsPerPoint);
+
+// Sets the scale a windowed frame is shown at; set once before the first frame.
+void SetFrameScale(int32_t scale);
+
+// The picture frames are composed in for `window`: the window's own pixels when a frame fills
+// them at its own size, else a frame-sized picture that showing enlarges into them; null when
+// neither can be had now.
+SDL_Surface* FramePicture(WindowHandle window);
+
+// Notes a drawing into `target`: a copy from `from` (null for an outline, whose grey is
+// `fromX`) whose top-left pixel came from (fromX, fromY), onto `to`. Called by the two drawing
+// primitives, so that showing knows what changed.
+void NoteDrawing(const SDL_Surface* target, const SDL_Surface* from, int32_t fromX, int32_t fromY,
+                 SDL_Rect to);
+
+// Shows the frame picture on the window: whole pixels, centred, black around it; only what
+// changed unless the window lost its picture. Called when the window's canvas is given back.
+void ShowFrame(WindowHandle window);
+
+// The window's pixels must all be shown again at the next frame (uncovered, or made anew).
+void ShowWholeFrameNext();
 
 // The window's pixels as they were last shown.
 SDL_Surface* WindowPixels(WindowHandle window);
+
+// ---- Pictures (sdl_surface.cpp) ----
+
+// A BMP decoded to a surface, refused (null) before decoding when its header declares a
+// picture larger than any sheet the frame draws from. Takes the stream and closes it.
+SDL_Surface* DecodePicture(SDL_RWops* stream);
+
+// ---- The icon (sdl_icon.cpp) ----
+
+// The first image of an icon file, enlarged `scale` times with whole pixels, as RGBA; null when
+// the file is not an icon of 1, 4 or 8 bits a pixel that lies wholly inside the bytes.
+SDL_Surface* ReadIcon(std::span<const uint8_t> ico, int32_t scale);
+
+// ---- The clock and the X display (sdl_clock.cpp, sdl_x11.cpp) ----
+
+// Nanoseconds on the monotonic clock, which the tick counter counts in milliseconds.
+int64_t MonotonicNs();
+timespec TimespecOf(int64_t ns);
+
+// Watches the X connection under SDL's window, when SDL uses X: the display's loss ends the
+// game at once with one line, and waits can sleep on the connection itself.
+void WatchX11Display(SDL_Window* window);
+
+// Sleeps until the X connection has something to read, the monotonic clock reaches
+// `dueNs`, or a signal comes; false when the window is not on X, having waited for nothing.
+bool WaitOnX11(int64_t dueNs);

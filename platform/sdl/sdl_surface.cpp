@@ -2,6 +2,7 @@
 // window's canvas, and the two drawing primitives.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 
@@ -14,26 +15,18 @@ namespace {
 // The error Windows gives for a resource that is not in the module.
 constexpr uint32_t kResourceNotFound = 1814;
 
+// No sheet the frame draws from is wider than the window or taller than the menu sheet, so a
+// picture beyond these is none of the game's, whatever else its header says.
+constexpr int32_t kWidestSheet = 480;
+constexpr int32_t kTallestSheet = 700;
+
 PlatformCanvas g_windowCanvas = {nullptr, SDL_PIXELFORMAT_RGB888, true, false};
 PlatformPicture g_windowPicture = {nullptr};
-PlatformPicture* g_sharesWindow = nullptr;  // the blank picture made of the window's own pixels
 
-// SDL makes the window's pixels anew when the window's size changes (a window manager may do
-// that); a picture that shared the old ones gets pixels of its own before anything draws.
-void KeepSharedPictureValid(const SDL_Surface* window)
-{
-    if (g_sharesWindow == nullptr)
-        return;
-    SDL_Surface* shared = g_sharesWindow->pixels;
-    if (window != nullptr && window->pixels == shared->pixels && window->pitch == shared->pitch &&
-        window->w == shared->w && window->h == shared->h)
-        return;
-    SDL_Surface* own = SDL_CreateRGBSurfaceWithFormat(0, shared->w, shared->h, 32, shared->format->format);
-    SDL_SetSurfaceBlendMode(own, SDL_BLENDMODE_NONE);
-    SDL_FreeSurface(shared);  // a surface over borrowed pixels frees only itself
-    g_sharesWindow->pixels = own;
-    g_sharesWindow = nullptr;
-}
+// The blank picture made for the window's canvas at the frame's size: the back buffer. It is
+// the frame picture itself (FramePicture), which it follows when that is made anew, so the
+// frame's copy to the window costs nothing and needs no pixels of its own.
+PlatformPicture* g_followsFrame = nullptr;
 
 PlatformCanvas* NewCanvas(const PlatformCanvas* reference)
 {
@@ -74,7 +67,44 @@ SDL_Surface* PixelsOf(CanvasHandle canvas)
     return canvas != nullptr && canvas->selected != nullptr ? canvas->selected->pixels : nullptr;
 }
 
+// The picture's width and height from its file header (the 12-byte core header or a longer
+// one), or false when the header is not there.
+bool ReadPictureSize(SDL_RWops* stream, int64_t* width, int64_t* height)
+{
+    uint8_t header[26];
+    const Sint64 start = SDL_RWtell(stream);
+    const size_t got = SDL_RWread(stream, header, 1, sizeof header);
+    SDL_RWseek(stream, start, RW_SEEK_SET);
+    const auto at = [&](size_t i) { return static_cast<uint32_t>(header[i]); };
+    const auto read16 = [&](size_t i) { return at(i) | at(i + 1) << 8; };
+    const auto read32 = [&](size_t i) { return read16(i) | read16(i + 2) << 16; };
+    if (got < 18 || header[0] != 'B' || header[1] != 'M')
+        return false;
+    if (read32(14) == 12) {
+        *width = read16(18);
+        *height = read16(20);
+        return got >= 22;
+    }
+    *width = static_cast<int32_t>(read32(18));
+    *height = static_cast<int32_t>(read32(22));  // negative for a picture stored top row first
+    return got >= 26;
+}
+
 }  // namespace
+
+SDL_Surface* DecodePicture(SDL_RWops* stream)
+{
+    if (stream == nullptr)
+        return nullptr;
+    int64_t width = 0, height = 0;
+    const bool fits = ReadPictureSize(stream, &width, &height) && std::llabs(width) <= kWidestSheet &&
+                      std::llabs(height) <= kTallestSheet;
+    if (!fits) {
+        SDL_RWclose(stream);
+        return nullptr;
+    }
+    return SDL_LoadBMP_RW(stream, 1);
+}
 
 void Surface::Release()
 {
@@ -82,9 +112,11 @@ void Surface::Release()
         return;
     Select(m_dc, m_oldBitmap);
     if (m_bitmap != nullptr) {
-        if (m_bitmap == g_sharesWindow)
-            g_sharesWindow = nullptr;
-        SDL_FreeSurface(m_bitmap->pixels);
+        if (m_bitmap == g_followsFrame)
+            g_followsFrame = nullptr;  // the frame picture is the window's, or the presenter's
+        else
+            SDL_FreeSurface(m_bitmap->pixels);
+        ShowWholeFrameNext();  // a picture drawn from is gone: the frame's drawings say less now
         delete m_bitmap;
     }
     delete m_dc;
@@ -99,7 +131,7 @@ void Surface::LoadFromResource(ModuleHandle, CanvasHandle dc, int32_t resourceId
     m_bitmap = nullptr;
     if (!file.empty()) {
         SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-        m_bitmap = ConvertedPicture(SDL_LoadBMP_RW(stream, 1), dc->pixelFormat);
+        m_bitmap = ConvertedPicture(DecodePicture(stream), dc->pixelFormat);
         ForgetResourcePages(file);  // converted once; the stored picture is not needed again
     }
     if (m_bitmap == nullptr) {
@@ -116,7 +148,7 @@ void Surface::LoadFromFile(CanvasHandle dc, const char* path)
     if (m_dc != nullptr)
         Release();
     m_dc = NewCanvas(dc);
-    m_bitmap = ConvertedPicture(SDL_LoadBMP(path), dc->pixelFormat);
+    m_bitmap = ConvertedPicture(DecodePicture(SDL_RWFromFile(path, "rb")), dc->pixelFormat);
     if (m_bitmap == nullptr)
         ShowMessage("Error Loading BitMap", "Bitmap Loader", true);
     m_oldBitmap = Select(m_dc, m_bitmap);
@@ -128,20 +160,16 @@ void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
     if (m_dc != nullptr)
         Release();
     m_dc = NewCanvas(dc);
-    // The window's own pixels are shown only when the window is updated, so a blank of the
-    // window's size made for the window is those pixels: the frame's copy to the window is
-    // then already done, and a frame costs one full-size copy less.
-    SDL_Surface* window = PixelsOf(dc);
-    const bool sharesWindow = dc->isWindow && window != nullptr && window->w == width &&
-                              window->h == height && g_sharesWindow == nullptr;
+    SDL_Surface* frame = PixelsOf(dc);
+    const bool followsFrame = dc->isWindow && frame != nullptr && frame->w == width && frame->h == height &&
+                              g_followsFrame == nullptr;
     SDL_Surface* pixels =
-        sharesWindow ? SDL_CreateRGBSurfaceWithFormatFrom(window->pixels, width, height, 32,
-                                                          window->pitch, window->format->format)
-                     : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, dc->pixelFormat);
-    SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
+        followsFrame ? frame : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, dc->pixelFormat);
+    if (!followsFrame && pixels != nullptr)
+        SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
     m_bitmap = new PlatformPicture{pixels};
-    if (sharesWindow)
-        g_sharesWindow = m_bitmap;
+    if (followsFrame)
+        g_followsFrame = m_bitmap;
     m_oldBitmap = Select(m_dc, m_bitmap);
     m_width = width;
     m_height = height;
@@ -149,11 +177,15 @@ void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
 
 CanvasHandle TakeWindowCanvas(WindowHandle window)
 {
-    g_windowPicture.pixels = WindowPixels(window);
-    KeepSharedPictureValid(g_windowPicture.pixels);
-    g_windowCanvas.selected = g_windowPicture.pixels != nullptr ? &g_windowPicture : nullptr;
-    if (g_windowPicture.pixels != nullptr)
-        g_windowCanvas.pixelFormat = g_windowPicture.pixels->format->format;
+    SDL_Surface* frame = FramePicture(window);
+    if (frame == nullptr)
+        AskForRedraw();  // nothing can be drawn now; the frame is drawn again at the next chance
+    g_windowPicture.pixels = frame;
+    if (g_followsFrame != nullptr)
+        g_followsFrame->pixels = frame;
+    g_windowCanvas.selected = frame != nullptr ? &g_windowPicture : nullptr;
+    if (frame != nullptr)
+        g_windowCanvas.pixelFormat = frame->format->format;
     g_windowCanvas.drawnOn = false;
     return &g_windowCanvas;
 }
@@ -161,7 +193,7 @@ CanvasHandle TakeWindowCanvas(WindowHandle window)
 void GiveBackWindowCanvas(WindowHandle window, CanvasHandle canvas)
 {
     if (canvas->drawnOn)
-        SDL_UpdateWindowSurface(window->window);
+        ShowFrame(window);
     canvas->drawnOn = false;
 }
 
@@ -175,7 +207,8 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
     if (source->format->format != target->format->format || source->format->BytesPerPixel != 4) {
         SDL_Rect sourceRect = {fromX, fromY, width, height};
         SDL_Rect targetRect = {toX, toY, width, height};
-        SDL_BlitSurface(source, &sourceRect, target, &targetRect);
+        SDL_BlitSurface(source, &sourceRect, target, &targetRect);  // clips both rectangles
+        NoteDrawing(target, source, sourceRect.x, sourceRect.y, targetRect);
         to->drawnOn = true;
         return;
     }
@@ -196,6 +229,7 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
     to->drawnOn = true;
     if (in == out && source->pitch == target->pitch)
         return;  // the back buffer onto the window whose pixels it is
+    NoteDrawing(target, source, fromX, fromY, {toX, toY, width, height});
     for (int32_t row = 0; row < height; ++row) {
         std::memcpy(out, in, rowBytes);
         in += source->pitch;
@@ -219,6 +253,8 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
         {right - 1, top, 1, height},
     };
     SDL_FillRects(target, edges, 4, colour);
+    for (const SDL_Rect& edge : edges)
+        NoteDrawing(target, nullptr, grey, 0, edge);
     to->drawnOn = true;
 }
 

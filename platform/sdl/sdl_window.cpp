@@ -1,9 +1,9 @@
-// SDL backend of the seam: the clock, the window and its messages, and the keys.
-#include <ctime>
+// SDL backend of the seam: the window, its messages, the quit request, and message boxes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "app/options.h"
 #include "app/setup.h"
@@ -16,166 +16,212 @@
 namespace {
 
 PlatformWindow g_mainWindow = {nullptr};
-uint32_t g_quitEvent = 0;  // the event the Exit item posts
-bool g_tapped[SDL_NUM_SCANCODES] = {};  // pressed since the last poll ended
 
-// The keys the game knows, by the physical key that makes them.
-const struct {
-    SDL_Scancode scancode;
-    Key key;
-} kKeyTable[] = {
-    {SDL_SCANCODE_RETURN, kKeyEnter},
-    {SDL_SCANCODE_KP_ENTER, kKeyEnter},
-    {SDL_SCANCODE_ESCAPE, kKeyEscape},
-    {SDL_SCANCODE_SPACE, kKeySpace},
-    {SDL_SCANCODE_LEFT, kKeyLeft},
-    {SDL_SCANCODE_UP, kKeyUp},
-    {SDL_SCANCODE_RIGHT, kKeyRight},
-    {SDL_SCANCODE_DOWN, kKeyDown},
-};
+// The Exit item's request, kept here rather than in SDL's queue, which can refuse an event.
+bool g_quitPosted = false;
+int32_t g_quitCode = 0;
 
-int32_t KeyOf(SDL_Scancode scancode)
+bool g_redrawAsked = false;
+
+// The desktop entry's id: desktops match the window to its entry and icon by this class.
+constexpr const char* kWindowClass = "io.github.lodestack.Lodestack";
+
+// The icon resource is 32 x 32; a desktop at twice the scale shows it from a 64 x 64 image,
+// which whole pixels make of the same design.
+constexpr int32_t kIconScale = 2;
+
+// SDL is shut down at exit after the surfaces, whose pixels it may own: registered before any
+// surface is constructed, it runs after all their destructors.
+[[gnu::constructor(101)]] void QuitSdlAfterTheSurfaces()
 {
-    for (const auto& row : kKeyTable)
-        if (row.scancode == scancode)
-            return row.key;
-    return 0;
+    std::atexit(SDL_Quit);
 }
 
-SDL_HitTestResult DragAnywhere(SDL_Window*, const SDL_Point*, void*) { return SDL_HITTEST_DRAGGABLE; }
+bool IsFullscreen(SDL_Window* window)
+{
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 
-// The icon resource is an icon file: one 32 x 32 image of 8 bits with its transparency mask.
+// A press anywhere drags the window, as a press on a caption would; a fullscreen one stays put.
+SDL_HitTestResult DragAnywhere(SDL_Window* window, const SDL_Point*, void*)
+{
+    return IsFullscreen(window) ? SDL_HITTEST_NORMAL : SDL_HITTEST_DRAGGABLE;
+}
+
 void SetWindowIcon(SDL_Window* window)
 {
-    const std::span<const uint8_t> ico = LookUpResource(ResourceType::kIcon, IDI_MAIN_ICON);
-    if (ico.size() < 22)
-        return;
-    uint32_t imageAt = 0;
-    std::memcpy(&imageAt, &ico[18], 4);
-    const uint8_t* image = ico.data() + imageAt;
-    const uint8_t* palette = image + 40;
-    const uint8_t* colours = palette + 256 * 4;
-    const uint8_t* mask = colours + 32 * 32;
-    if (imageAt + 40 + 256 * 4 + 32 * 32 + 32 * 4 > ico.size())
-        return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = ReadIcon(LookUpResource(ResourceType::kIcon, IDI_MAIN_ICON), kIconScale);
     if (icon == nullptr)
         return;
-    for (int y = 0; y < 32; ++y) {
-        auto* row = static_cast<uint8_t*>(icon->pixels) + y * icon->pitch;
-        const int storedRow = 31 - y;
-        for (int x = 0; x < 32; ++x) {
-            const uint8_t* entry = palette + 4 * colours[storedRow * 32 + x];
-            const bool transparent = (mask[storedRow * 4 + x / 8] >> (7 - x % 8)) & 1;
-            row[4 * x + 0] = entry[2];
-            row[4 * x + 1] = entry[1];
-            row[4 * x + 2] = entry[0];
-            row[4 * x + 3] = transparent ? 0 : 255;
-        }
-    }
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
 }
 
-// SDL falls back on drivers that draw nowhere when there is no display; a window there
-// would be a game nobody sees, so only a driver asked for by name may be one of those.
-bool HasRealDisplay()
+// SDL falls back on drivers that draw nowhere (offscreen, dummy) when no display answers; a
+// window there would be a game nobody sees, so only a driver asked for by name may be one.
+// Wayland is tried only where a Wayland display is named: elsewhere its library only prints a
+// complaint about the environment.
+bool IsDisplayDriver(const char* name)
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr)
-        return false;
-    const bool drawsNowhere = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
-    return !drawsNowhere || SDL_getenv("SDL_VIDEODRIVER") != nullptr || g_options.headless;
+    const bool drawsNowhere = SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
+                              SDL_strcasecmp(name, "evdev") == 0;
+    const bool waylandNamed =
+        SDL_getenv("WAYLAND_DISPLAY") != nullptr || SDL_getenv("WAYLAND_SOCKET") != nullptr;
+    return !drawsNowhere && (SDL_strcasecmp(name, "wayland") != 0 || waylandNamed);
+}
+
+// Starts SDL's video on a display; false with SDL's reason (that of the first driver tried)
+// left as SDL's error.
+bool StartVideo()
+{
+    if (g_options.headless)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (g_options.headless || SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+        SDL_ClearError();
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    std::string firstReason;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!IsDisplayDriver(name))
+            continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        SDL_ClearError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        if (firstReason.empty())
+            firstReason = SDL_GetError();
+    }
+    SDL_SetError("%s", firstReason.empty() ? "no display driver" : firstReason.c_str());
+    return false;
+}
+
+bool ShowBox(const char* text, const char* caption, bool isError)
+{
+    const Uint32 flags = isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    return SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) == 0;
+}
+
+// The message, then SDL's reason on a line of its own, then the box where one can be shown.
+[[noreturn]] void FailCreation()
+{
+    const std::string reason = SDL_GetError();  // before the box sets an error of its own
+    std::fprintf(stderr, "CreateWindow failed!\n");
+    if (!reason.empty())
+        std::fprintf(stderr, "%s\n", reason.c_str());
+    ShowBox("CreateWindow failed!", g_windowTitle, true);
+    std::exit(-1);
+}
+
+// The window is 480N x 480N pixels at scale N; where a point is several pixels, fewer points.
+void SizeForScale(SDL_Window* window)
+{
+    int points = 0, pixels = 0, unused = 0;
+    SDL_GetWindowSize(window, &points, &unused);
+    SDL_GetWindowSizeInPixels(window, &pixels, &unused);
+    const float pixelsPerPoint =
+        points > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(points) : 1.0f;
+    const int32_t scale = ChooseScale(g_options.scale, pixelsPerPoint);
+    SetFrameScale(scale);
+    const int32_t sidePixels = g_clientWidth * scale;
+    const int32_t sidePoints = static_cast<int32_t>(static_cast<float>(sidePixels) / pixelsPerPoint + 0.5f);
+    if (sidePoints != points)
+        SDL_SetWindowSize(window, sidePoints, sidePoints);
+}
+
+void OpenGamepads()
+{
+    // Pads are read when a message is taken (ReadGamepads): left to SDL, its waits would turn
+    // into a poll every millisecond while a pad is plugged in.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    if (!g_options.headless)
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void ToggleFullscreen(SDL_Window* window)
+{
+    SDL_SetWindowFullscreen(window, IsFullscreen(window) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ShowWholeFrameNext();
+    AskForRedraw();
+}
+
+Message TranslateKeyDown(const SDL_KeyboardEvent& key)
+{
+    const SDL_Scancode scancode = key.keysym.scancode;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    // Alt+F4 closes the window where no window manager took it first, as on Windows.
+    if (alt && scancode == SDL_SCANCODE_F4)
+        return {MessageKind::kQuit, 0};
+    const bool altEnter = alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER);
+    if ((scancode == SDL_SCANCODE_F11 || altEnter) && key.repeat == 0) {
+        ToggleFullscreen(SDL_GetWindowFromID(key.windowID));
+        return {MessageKind::kOther, 0};
+    }
+    const int32_t gameKey = KeyDownOf(key.keysym);
+    return gameKey != 0 ? Message{MessageKind::kKeyDown, gameKey} : Message{MessageKind::kOther, 0};
 }
 
 Message Translate(const SDL_Event& event)
 {
-    if (event.type == g_quitEvent)
-        return {MessageKind::kQuit, event.user.code};
+    Message pad{};
+    if (TranslatePadEvent(event, &pad))
+        return pad;
     // The window manager's close (or Alt+F4) ends the game as the Exit item does.
     if (event.type == SDL_QUIT)
         return {MessageKind::kQuit, 0};
     if (event.type == SDL_WINDOWEVENT) {
         // The window's picture is gone when it was uncovered or made anew at another size.
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            ShowWholeFrameNext();
             return {MessageKind::kRedraw, 0};
+        }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             return {MessageKind::kFocusLost, 0};
     }
-    if (event.type == SDL_KEYDOWN) {
-        const int32_t key = KeyOf(event.key.keysym.scancode);
-        g_tapped[event.key.keysym.scancode] = true;
-        if (key != 0)
-            return {MessageKind::kKeyDown, key};
-    }
+    if (event.type == SDL_KEYDOWN)
+        return TranslateKeyDown(event.key);
     return {MessageKind::kOther, 0};
-}
-
-[[noreturn]] void FailCreation()
-{
-    const char* reason = SDL_GetError();
-    if (reason != nullptr && reason[0] != '\0')
-        std::fprintf(stderr, "%s: %s\n", g_windowTitle, reason);
-    ShowMessage("CreateWindow failed!", g_windowTitle, true);
-    std::exit(-1);
 }
 
 }  // namespace
 
-uint32_t LiveTickCount()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
-                        static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(ms);
-}
-
-bool LiveKeyDown(int32_t key)
-{
-    if (g_mainWindow.window == nullptr || SDL_GetKeyboardFocus() != g_mainWindow.window)
-        return false;
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    for (const auto& row : kKeyTable)
-        if (row.key == key && (state[row.scancode] != 0 || g_tapped[row.scancode]))
-            return true;
-    return false;
-}
-
-void EndKeyPoll()
-{
-    for (bool& tapped : g_tapped)
-        tapped = false;
-}
+bool QuitPosted() { return g_quitPosted; }
 
 void PostQuit(int32_t exitCode)
 {
-    SDL_Event event{};
-    event.type = g_quitEvent;
-    event.user.code = exitCode;
-    SDL_PushEvent(&event);
+    g_quitPosted = true;
+    g_quitCode = exitCode;
 }
+
+void AskForRedraw() { g_redrawAsked = true; }
 
 WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
 {
     g_instance = instance;
-    if (g_options.headless)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // SDL reads the class from the environment when its video starts; a player's own wins.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+    // The game reads no text, so no compose sequences: Xlib would otherwise parse the locale's
+    // whole compose table at start, which costs as much processor time as a second of play.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     // The plain window surface: under X without a GPU, the accelerated path costs far more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !HasRealDisplay())
+    if (!StartVideo())
         FailCreation();
-    std::atexit(SDL_Quit);
-    g_quitEvent = SDL_RegisterEvents(1);
 
-    g_mainWindow.window = SDL_CreateWindow(g_windowTitle, 0, 0, g_clientWidth, g_clientHeight,
-                                           SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    SDL_ClearError();
+    const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    g_mainWindow.window = SDL_CreateWindow(g_windowTitle, 0, 0, g_clientWidth, g_clientHeight, flags);
     if (g_mainWindow.window == nullptr)
         FailCreation();
+    SizeForScale(g_mainWindow.window);
     SetWindowIcon(g_mainWindow.window);
     SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     SDL_SetWindowHitTest(g_mainWindow.window, DragAnywhere, nullptr);
+    WatchX11Display(g_mainWindow.window);
+    StartKeyState();
+    OpenGamepads();
     OpenSound();
 
     SetUpGame(&g_mainWindow);
@@ -185,6 +231,17 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
 
 bool TakeLiveMessage(Message* message)
 {
+    if (g_quitPosted) {
+        g_quitPosted = false;  // taken once, as a posted quit message is
+        *message = {MessageKind::kQuit, g_quitCode};
+        return true;
+    }
+    if (g_redrawAsked) {
+        g_redrawAsked = false;
+        *message = {MessageKind::kRedraw, 0};
+        return true;
+    }
+    ReadGamepads();
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0)
         return false;
@@ -192,19 +249,11 @@ bool TakeLiveMessage(Message* message)
     return true;
 }
 
-void WaitForLiveMessage(uint32_t dueTick)
-{
-    const int32_t aheadMs = static_cast<int32_t>(dueTick - LiveTickCount());
-    if (aheadMs > 0)
-        SDL_WaitEventTimeout(nullptr, aheadMs);
-}
-
 SDL_Surface* WindowPixels(WindowHandle window) { return SDL_GetWindowSurface(window->window); }
 
 void ShowMessage(const char* text, const char* caption, bool isError)
 {
-    const Uint32 flags = isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    const bool shown = SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) == 0;
+    const bool shown = ShowBox(text, caption, isError);
     if (!shown || isError)
         std::fprintf(stderr, "%s: %s%s", caption, text, text[std::strlen(text) - 1] == '\n' ? "" : "\n");
 }

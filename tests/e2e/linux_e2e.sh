@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Linux program under Xvfb: its window, its first frame, a short game by real key events,
-# and its two ways to end; and its message when there is no display.
+# The Linux program under Xvfb: its window, the class a desktop knows it by and its icon, its
+# first frame, a short game by real key events, and its two ways to end; what it says without a
+# display or a sound device; and a replay of the game played for checksums, which opens no sound.
 # usage: linux_e2e.sh GAME GOLDEN-DIR REQUEST-CLOSE
 set -u
 GAME=$1 GOLDEN=$2 REQUEST_CLOSE=$3
@@ -8,9 +9,13 @@ source "$(dirname "$0")/x11_session.sh"
 start_display
 export SDL_AUDIODRIVER=dummy
 
-launch Lodestack "$WORK/game.log" "$GAME"
+launch Lodestack "$WORK/game.log" "$GAME" --record "$WORK/game.rec"
 sleep 0.5
 expect_window_at_origin
+id=io.github.lodestack.Lodestack
+[ "$(xprop -id "$WINDOW" WM_CLASS)" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] ||
+    fail "the window's class is not the desktop entry's id: $(xprop -id "$WINDOW" WM_CLASS)"
+xprop -id "$WINDOW" _NET_WM_ICON | head -n 1 | grep -q "Icon (64 x 64):" || fail "no 64 x 64 window icon"
 expect_golden_menu
 play_short_game
 expect_pause_panel
@@ -24,8 +29,24 @@ launch Lodestack "$WORK/game2.log" "$GAME"
 sleep 0.3
 close_through_platform
 
-DISPLAY=:99999 "$GAME" 2> "$WORK/nodisplay.log"
+# Without a display: the message, and on the next line SDL's reason, nothing else.
+env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:99999 "$GAME" 2> "$WORK/nodisplay.log"
 code=$?
-grep -q "CreateWindow failed!" "$WORK/nodisplay.log" || fail "no CreateWindow message"
 [ "$code" = 255 ] || fail "without a display the game ended with $code"
+[ "$(sed -n 1p "$WORK/nodisplay.log")" = "CreateWindow failed!" ] || fail "no CreateWindow message first"
+[ "$(wc -l < "$WORK/nodisplay.log")" = 2 ] && [ -n "$(sed -n 2p "$WORK/nodisplay.log")" ] ||
+    fail "not the message and one line of reason: $(cat "$WORK/nodisplay.log")"
+
+# Without a sound device: one line, not the sound library's search.
+launch Lodestack "$WORK/silent.log" env SDL_AUDIODRIVER=alsa AUDIODEV=nonexistent "$GAME"
+sleep 0.3
+close_through_platform
+[ "$(cat "$WORK/silent.log")" = "Lodestack: no sound device; the game plays silently" ] ||
+    fail "without a sound device it said: $(cat "$WORK/silent.log")"
+
+# The game above played back for its checksums, where no sound device would be found: no line.
+env SDL_AUDIODRIVER=alsa AUDIODEV=nonexistent "$GAME" --replay "$WORK/game.rec" \
+    --checksums "$WORK/game.sums" --headless 2> "$WORK/replay.log" || fail "the replay failed"
+[ ! -s "$WORK/replay.log" ] || fail "a replay for checksums said: $(cat "$WORK/replay.log")"
+grep -q "^score " "$WORK/game.sums" || fail "the replay wrote no checksums"
 echo "1 passed, 0 failed"

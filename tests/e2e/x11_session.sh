@@ -17,7 +17,7 @@ fail() {
 start_display() {
     WORK=$(mktemp -d)
     exec 5> "$WORK/display"
-    Xvfb -displayfd 5 -screen 0 640x520x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${XVFB_SCREEN:-640x520x24}" -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$WORK/display" ] && break

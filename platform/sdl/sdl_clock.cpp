@@ -1,0 +1,61 @@
+// SDL backend of the seam: the millisecond clock, and sleeping until a message or a due tick.
+#include <ctime>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+constexpr int64_t kNsPerMs = 1'000'000;
+
+// SDL's own wait counts whole milliseconds from when it starts and wakes up to one late, so
+// where the connection cannot be slept on, it stops this far ahead and a sleep to the instant
+// does the rest.
+constexpr int64_t kLastStretchNs = 2 * kNsPerMs;
+
+// The instant the tick counter reaches `dueTick`: the start of that millisecond. The due tick
+// is less than 2^31 ms ahead; one that has passed is now.
+int64_t InstantOfTick(uint32_t dueTick)
+{
+    const int64_t now = MonotonicNs();
+    const int64_t nowMs = now / kNsPerMs;
+    const auto aheadMs = static_cast<int32_t>(dueTick - static_cast<uint32_t>(nowMs));
+    return aheadMs > 0 ? (nowMs + aheadMs) * kNsPerMs : now;
+}
+
+void SleepUntil(int64_t dueNs)
+{
+    const timespec at = TimespecOf(dueNs);
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+}
+
+}  // namespace
+
+int64_t MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+timespec TimespecOf(int64_t ns)
+{
+    return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+uint32_t LiveTickCount()
+{
+    return static_cast<uint32_t>(MonotonicNs() / kNsPerMs);
+}
+
+void WaitForLiveMessage(uint32_t dueTick)
+{
+    if (QuitPosted() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        return;
+    const int64_t dueNs = InstantOfTick(dueTick);
+    if (WaitOnX11(dueNs))
+        return;
+    const int64_t coarseMs = (dueNs - kLastStretchNs - MonotonicNs()) / kNsPerMs;
+    if (coarseMs > 0 && SDL_WaitEventTimeout(nullptr, static_cast<int>(coarseMs)) != 0)
+        return;
+    SleepUntil(dueNs);
+}

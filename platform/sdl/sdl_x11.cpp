@@ -1,0 +1,84 @@
+// SDL backend: the X connection under SDL's window, slept on while the game waits, and the
+// display's loss, which ends the game at once.
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "platform/sdl/sdl_backend.h"
+#include "replay/journal.h"
+
+namespace {
+
+// What the game ends with when the display is gone.
+constexpr int kDisplayLostExitCode = 1;
+
+// The few Xlib calls needed, taken from the library SDL loaded: the game does not link Xlib, so
+// it runs where SDL runs without X.
+struct XlibCalls {
+    decltype(&XEventsQueued) eventsQueued;
+    decltype(&XConnectionNumber) connectionNumber;
+    decltype(&XSetIOErrorHandler) setIOErrorHandler;
+};
+XlibCalls g_xlib = {nullptr, nullptr, nullptr};
+Display* g_display = nullptr;
+int g_connection = -1;
+
+// Xlib calls this when the connection to the X server is gone, and exits when it returns; the
+// exit would then run SDL's clean-up, which waits forever on the dead connection. So the game
+// ends here, with what it recorded written out, before anything else touches the connection.
+int LoseDisplay(Display*)
+{
+    FlushRecording();
+    static const char kLine[] = "Lodestack: the display was lost\n";
+    const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    static_cast<void>(written);
+    _exit(kDisplayLostExitCode);
+}
+
+template <typename Call>
+bool Find(void* library, const char* name, Call& call)
+{
+    call = reinterpret_cast<Call>(dlsym(library, name));
+    return call != nullptr;
+}
+
+}  // namespace
+
+void WatchX11Display(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return;
+    // Only the library already loaded; it stays loaded as long as the game runs.
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr)
+        return;
+    if (!Find(xlib, "XEventsQueued", g_xlib.eventsQueued) ||
+        !Find(xlib, "XConnectionNumber", g_xlib.connectionNumber) ||
+        !Find(xlib, "XSetIOErrorHandler", g_xlib.setIOErrorHandler))
+        return;
+    g_display = info.info.x11.display;
+    g_connection = g_xlib.connectionNumber(g_display);
+    g_xlib.setIOErrorHandler(LoseDisplay);
+}
+
+bool WaitOnX11(int64_t dueNs)
+{
+    if (g_display == nullptr)
+        return false;
+    // Events may have been read off the connection already (while a frame was shown, say)
+    // without being SDL's yet; reading also finds a dead connection at once.
+    if (g_xlib.eventsQueued(g_display, QueuedAfterReading) > 0)
+        return true;
+    const int64_t aheadNs = dueNs - MonotonicNs();
+    if (aheadNs <= 0)
+        return true;
+    pollfd connection = {g_connection, POLLIN, 0};
+    const timespec timeout = TimespecOf(aheadNs);
+    ppoll(&connection, 1, &timeout, nullptr);
+    return true;
+}

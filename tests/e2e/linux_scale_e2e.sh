@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The Linux program enlarged and fullscreen, under Xvfb with a window manager (openbox, which
+# does what a desktop does with fullscreen and drag requests): --scale 2 gives a 960 x 960
+# window showing the golden menu with each pixel a square of four, the drag still moves it, and
+# F11 or Alt+Enter show the frame at the largest whole scale, centred on black, and back.
+# usage: linux_scale_e2e.sh GAME GOLDEN-DIR REQUEST-CLOSE
+set -u
+GAME=$1 GOLDEN=$2 REQUEST_CLOSE=$3
+source "$(dirname "$0")/x11_session.sh"
+XVFB_SCREEN=1280x1024x24 start_display
+export SDL_AUDIODRIVER=dummy
+openbox --sm-disable > "$WORK/openbox.log" 2>&1 &
+OPENBOX_PID=$!
+trap 'kill "$OPENBOX_PID" 2> /dev/null; stop_display' EXIT
+sleep 0.5
+
+"$CONVERT" "$GOLDEN/menu_start.bmp" -sample 200% "$WORK/menu_2x.png"
+# The whole screen as fullscreen shows it: 1280 x 1024 holds the frame twice (960), centred.
+"$CONVERT" -size 1280x1024 xc:black "$WORK/menu_2x.png" -geometry +160+32 -composite "$WORK/fullscreen.png"
+
+# expect_screen EXPECTED GEOMETRY WHY: the screen's GEOMETRY crop equals the picture.
+expect_screen() {
+    local diff
+    import -window root -crop "$2" +repage "$WORK/shot.png" 2> /dev/null || fail "no screenshot"
+    diff=$(compare -metric AE "$WORK/shot.png" "$1" null: 2>&1 | cut -d' ' -f1)
+    [ "$diff" = 0 ] || fail "$3 ($diff pixels differ)"
+}
+
+expect_geometry() {
+    local geometry
+    geometry=$(xdo getwindowgeometry "$WINDOW")
+    grep -q "Position: $1 " <<< "$geometry" && grep -q "Geometry: $2\$" <<< "$geometry" ||
+        fail "$3: $geometry"
+}
+
+launch Lodestack "$WORK/game.log" "$GAME" --scale 2
+sleep 0.5
+expect_geometry 0,0 960x960 "--scale 2 is not a 960 x 960 window at the origin"
+expect_screen "$WORK/menu_2x.png" 960x960+0+0 "the first frame is not the golden menu enlarged twice"
+
+xdo mousemove --window "$WINDOW" 300 300
+xdo mousedown 1
+sleep 0.2
+xdo mousemove_relative -- 100 60
+sleep 0.2
+xdo mouseup 1
+sleep 0.3
+expect_geometry 100,60 960x960 "the drag did not move the enlarged window"
+
+xdo windowfocus "$WINDOW"
+sleep 0.3
+for toggle in F11 alt+Return; do
+    xdo key "$toggle"
+    sleep 1
+    expect_geometry 0,0 1280x1024 "$toggle did not make the window fullscreen"
+    expect_screen "$WORK/fullscreen.png" 1280x1024+0+0 \
+        "fullscreen after $toggle is not the frame centred on black"
+    xdo key "$toggle"
+    sleep 1
+    expect_geometry 100,60 960x960 "$toggle again did not bring the window back"
+    expect_screen "$WORK/menu_2x.png" 960x960+100+60 "back from fullscreen, the frame is not whole"
+done
+
+"$REQUEST_CLOSE" "$WINDOW"
+wait_exit "$GAME_PID" 10
+GAME_PID=
+[ "$EXIT_CODE" = 0 ] || fail "a close request ended the game with $EXIT_CODE"
+echo "1 passed, 0 failed"
