@@ -93,30 +93,20 @@ bool ReadAll(const uint8_t* bytes, size_t size, std::vector<Record>* records)
     Fault("more records than the bytes can hold");
 }
 
-std::vector<uint8_t> Written(const std::vector<Record>& records)
-{
-    ReplayWriter writer;
-    WriteHeader(writer);
-    for (const Record& record : records)
-        WriteRecord(writer, record);
-    WriteHeldRepeats(writer);
-    return writer.bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<Record> records;
     ReadAll(data, size, &records);
-    const std::vector<uint8_t> written = Written(records);
+    const std::vector<uint8_t> written = ReplayOf(records);
     std::vector<Record> again;
     if (!ReadAll(written.data(), written.size(), &again))
         Fault("what the writer wrote does not read to its end");
     if (again != records)
         Fault("the " + Number(records.size()) + " records read, written back, read as " + Number(again.size()) +
               " others");
-    if (Written(again) != written)
+    if (ReplayOf(again) != written)
         Fault("the same records written twice give other bytes");
     return 0;
 }

@@ -213,3 +213,13 @@ void WriteRecord(ReplayWriter& writer, const Record& record)
     case RecordKind::kMessage: WriteMessage(writer, record.message); break;
     }
 }
+
+std::vector<uint8_t> ReplayOf(const std::vector<Record>& records)
+{
+    ReplayWriter writer;
+    WriteHeader(writer);
+    for (const Record& record : records)
+        WriteRecord(writer, record);
+    WriteHeldRepeats(writer);
+    return writer.bytes;
+}

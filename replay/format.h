@@ -52,6 +52,9 @@ void WriteTick(ReplayWriter& writer, uint32_t tick);
 void WriteKeyState(ReplayWriter& writer, int32_t key, bool down);
 void WriteMessage(ReplayWriter& writer, const Message& message);
 void WriteRecord(ReplayWriter& writer, const Record& record);
+
+// A whole replay file of these records.
+std::vector<uint8_t> ReplayOf(const std::vector<Record>& records);
 // Writes the readings held back; the next ones of the same tick start a count of their own.
 void WriteHeldRepeats(ReplayWriter& writer);
 

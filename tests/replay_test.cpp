@@ -21,16 +21,6 @@ Record Tick(uint32_t tick) { return {RecordKind::kTick, tick, 0, false, {}}; }
 Record Key(int32_t key, bool down) { return {RecordKind::kKeyState, 0, key, down, {}}; }
 Record Said(MessageKind kind, int32_t value = 0) { return {RecordKind::kMessage, 0, 0, false, {kind, value}}; }
 
-std::vector<uint8_t> Written(const std::vector<Record>& records)
-{
-    ReplayWriter writer;
-    WriteHeader(writer);
-    for (const Record& record : records)
-        WriteRecord(writer, record);
-    WriteHeldRepeats(writer);
-    return writer.bytes;
-}
-
 std::vector<Record> ReadBack(const std::vector<uint8_t>& bytes)
 {
     ReplayCursor cursor;
@@ -59,14 +49,14 @@ TEST(ReplayFormat, RecordsReadBackAsWritten)
     for (int i = 0; i < 150; ++i)       // more than one record can count
         records.push_back(Tick(5));
     records.push_back(Said(MessageKind::kQuit, -1));
-    EXPECT_EQ(ReadBack(Written(records)), records);
+    EXPECT_EQ(ReadBack(ReplayOf(records)), records);
 }
 
 TEST(ReplayFormat, ReadingsOfOneTickTakeAByteOrTwo)
 {
     // A pass reads the same tick several times: a difference, then one count for the rest.
     std::vector<Record> pass = {Tick(34), Tick(34), Tick(34), Tick(34), Tick(34), Tick(34)};
-    EXPECT_EQ(Written(pass).size(), 5u + 2u);
+    EXPECT_EQ(ReplayOf(pass).size(), 5u + 2u);
 }
 
 TEST(ReplayFormat, MalformedFilesSayWhatAndWhere)
