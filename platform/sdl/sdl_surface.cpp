@@ -7,6 +7,7 @@
 #include <span>
 
 #include "gfx/surface.h"
+#include "platform/copy_clip.h"
 #include "platform/sdl/sdl_backend.h"
 #include "res/embedded.h"
 
@@ -212,25 +213,19 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
         to->drawnOn = true;
         return;
     }
-    // Clip to both pictures, as a blit does.
-    if (fromX < 0) { toX -= fromX; width += fromX; fromX = 0; }
-    if (fromY < 0) { toY -= fromY; height += fromY; fromY = 0; }
-    if (toX < 0) { fromX -= toX; width += toX; toX = 0; }
-    if (toY < 0) { fromY -= toY; height += toY; toY = 0; }
-    width = std::min({width, source->w - fromX, target->w - toX});
-    height = std::min({height, source->h - fromY, target->h - toY});
-    if (width <= 0 || height <= 0)
+    CopyArea area = {toX, toY, width, height, fromX, fromY};
+    if (!ClipCopy(area, source->w, source->h, target->w, target->h))
         return;
     // Both pictures share one 32-bit format, so a copy is rows of plain bytes; a frame makes
     // over two hundred small copies, where a general blit's set-up would cost more than they do.
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    const auto* in = static_cast<const uint8_t*>(source->pixels) + fromY * source->pitch + fromX * 4;
-    auto* out = static_cast<uint8_t*>(target->pixels) + toY * target->pitch + toX * 4;
+    const size_t rowBytes = static_cast<size_t>(area.width) * 4;
+    const auto* in = static_cast<const uint8_t*>(source->pixels) + area.fromY * source->pitch + area.fromX * 4;
+    auto* out = static_cast<uint8_t*>(target->pixels) + area.toY * target->pitch + area.toX * 4;
     to->drawnOn = true;
     if (in == out && source->pitch == target->pitch)
         return;  // the back buffer onto the window whose pixels it is
-    NoteDrawing(target, source, fromX, fromY, {toX, toY, width, height});
-    for (int32_t row = 0; row < height; ++row) {
+    NoteDrawing(target, source, area.fromX, area.fromY, {area.toX, area.toY, area.width, area.height});
+    for (int32_t row = 0; row < area.height; ++row) {
         std::memcpy(out, in, rowBytes);
         in += source->pitch;
         out += target->pitch;

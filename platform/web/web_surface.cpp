@@ -8,6 +8,7 @@
 #include <span>
 
 #include "gfx/surface.h"
+#include "platform/copy_clip.h"
 #include "platform/web/web_backend.h"
 #include "res/embedded.h"
 
@@ -178,22 +179,16 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
     const PlatformPicture* source = PictureOf(from);
     if (target == nullptr || source == nullptr)
         return;
-    // Clip to both pictures, as a blit does.
-    if (fromX < 0) { toX -= fromX; width += fromX; fromX = 0; }
-    if (fromY < 0) { toY -= fromY; height += fromY; fromY = 0; }
-    if (toX < 0) { fromX -= toX; width += toX; toX = 0; }
-    if (toY < 0) { fromY -= toY; height += toY; toY = 0; }
-    width = std::min({width, source->width - fromX, target->width - toX});
-    height = std::min({height, source->height - fromY, target->height - toY});
-    if (width <= 0 || height <= 0)
+    CopyArea area = {toX, toY, width, height, fromX, fromY};
+    if (!ClipCopy(area, source->width, source->height, target->width, target->height))
         return;
-    const uint8_t* in = PixelAt(source, fromX, fromY);
-    uint8_t* out = PixelAt(target, toX, toY);
+    const uint8_t* in = PixelAt(source, area.fromX, area.fromY);
+    uint8_t* out = PixelAt(target, area.toX, area.toY);
     to->drawnOn = true;
     if (in == out)
         return;  // the back buffer onto the window whose pixels it is
-    const size_t rowBytes = static_cast<size_t>(width) * kBytesPerPixel;
-    for (int32_t row = 0; row < height; ++row) {
+    const size_t rowBytes = static_cast<size_t>(area.width) * kBytesPerPixel;
+    for (int32_t row = 0; row < area.height; ++row) {
         std::memmove(out, in, rowBytes);
         in += static_cast<size_t>(source->width) * kBytesPerPixel;
         out += static_cast<size_t>(target->width) * kBytesPerPixel;
