@@ -18,6 +18,7 @@ for command in "${commands[@]}"; do
     while [[ ${words[0]} == *=* ]]; do words=("${words[@]:1}"); done  # VARIABLE=value first
     program=${words[0]}
     case $program in
+        build/play/*) ;;  # made by tools/play.sh, which the source archive's test runs as written
         */*) [ -f "$program" ] && [ -x "$program" ] || fail "$program is not a program here" ;;
         *) command -v "$program" > /dev/null || fail "$program is not on the PATH" ;;
     esac
