@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checksums of composed frames, taken from the back buffer's colours so that every build agrees
 // whatever its pixel format.
 #include "app/checksums.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checksums of the composed frames of a replay, one line a frame, and the game's end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame loop and its three clocks.
 //
 // Each clock holds the tick at which it was started, or 0 when it is stopped. At the top of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame loop: one message a pass, and three clocks for drawing, polling and gravity.
 #pragma once
 

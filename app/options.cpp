@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the command line. Without options the game plays as it always has.
 #include "app/options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's set-up at window creation, and the run from the window to the quit message.
 #include "app/setup.h"
 

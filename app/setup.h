@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Setting the game up while its window is created, and running it.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CPU time and peak memory of the game over 20 s of scripted play under Xvfb, at its own size and
 # enlarged twice (--scale 2), and of the bare presenter over the same 20 s, all in this one run.
 # The CPU time is each process's whole run, every thread of it, as the kernel counts it at exit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DrawFrame with a full well and a running flash, against a plain copy of as many bytes.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the frame loop on the SDL backend's clock, queue and waits, in its window, for 20 s with
 // steps that only note the tick, then prints for each clock how many calls came on the very tick
 // the loop that never sleeps would have made them, the mean period, and the processor time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The frame loop's deadlines and processor time on the Linux backend, in a window under Xvfb,
 # without and then with a gamepad plugged in.
 # usage: loop_deadlines.sh LOOP-DEADLINES

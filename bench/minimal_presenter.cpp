@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for the game's own cost: a bare SDL program that only presents a 480 x 480
 // frame every 34 ms through the same cheapest path, until its window is asked to close.
 #include <SDL.h>

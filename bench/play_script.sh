@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The scripted play both CPU benchmarks use, and how they read a process's CPU time and peak.
 
 SECONDS_OF_PLAY=20

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the browser program and measures it in headless Chromium: the renderer's CPU time over
 # 20 s of play against a bare presenter page, and the size of what a player downloads.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser program's cost: CPU time of each page's renderer process over the same 20 s,
 // the game in scripted play beside the bare presenter; and the bytes a player downloads, as
 // they are and compressed as a server sends them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Under Wine: how each way of waiting keeps a due tick; how punctually the frame loop runs its
 # three clocks over 20 s; and the processor time of lodestack.exe and its wineserver over 20 s
 # of scripted play beside a bare presenter's and its wineserver's, all in this one run.

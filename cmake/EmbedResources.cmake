@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds the files that the resource script names into a library, looked up by id and type.
 # The script is the one list: each "NAME TYPE "file"" line becomes an entry, its id read from
 # the ids header. The bytes come in through the assembler's .incbin, so nothing is converted,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Building the browser program with Emscripten: its own platform file, found where em-config
 # says the compiler lives, and the JavaScript modules its optimiser loads when linking.
 find_program(LODESTACK_EM_CONFIG em-config REQUIRED)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam's window, surfaces and drawing for the fuzzers: nothing is drawn, every copy is
 // checked against the sizes of the pictures built into the game, and noted.
 #include "fuzz/checking_canvas.h"

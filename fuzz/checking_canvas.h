@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A canvas backend for the fuzzers: pictures of the real pictures' sizes that draw nothing, a
 // fault on any copy that reaches outside its source or its destination, and a note of each
 // copy and outline for the frame's own checks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a fuzzer reports a broken property: one line on standard error, then a crash, so that
 // libFuzzer keeps the input that led there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The play fuzzer's checks: the invariants of the well, the piece, the preview, the counters
 // and the front end after every step, what each kind of step may change, and the frame.
 #include "fuzz/play_checks.h"

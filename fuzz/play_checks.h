@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What must hold of the game after every step the play fuzzer takes: the well and the piece,
 // the preview, the counters, the blocks a step may add or remove, the sounds it may ask for,
 // and the frame it composes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The play fuzzer: each input is a script of key holds and releases, key-downs, clock steps,
 // the three timed steps and runs of the real frame loop, played from program start through the
 // fake seam, with every check of play_checks.h after each step.

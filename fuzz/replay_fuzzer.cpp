@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay reader fuzzer: any bytes as a replay file. Reading never crashes, its cursor only
 // moves forward, every record it returns is well formed, and what it read, written back with
 // the replay writer, reads again as the same records, and writes again as the same bytes.

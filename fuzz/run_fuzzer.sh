@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one fuzzer for a bounded time from its committed seeds, and prints how far it got. A
 # crash fails the run; libFuzzer writes the input that caused it to BUILD/crashes/NAME/.
 # Usage: run_fuzzer.sh FUZZER SEEDS BUILD SECONDS

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The script tool reads every seed as the play fuzzer itself does: both read them all in one go,
 # and where the two differ, the first seed that reads otherwise is named.
 # Usage: script_matches.sh PLAY_FUZZER SEEDS PYTHON TOOL

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gravity, locking and game over.
 #include "game/gravity.h"
 

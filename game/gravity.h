@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One gravity step: fall a row, or lock, clear rows and bring in the next piece.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Polled keys: Esc opens the menu, Down drops the piece a row, Left and Right shift it.
 #include "game/input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard poll during play: Esc to the menu, soft drop and sideways moves.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The playfield tables, their layout and the move cycle every rule shares.
 #include "game/playfield.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The well, the falling piece, the next piece and the counters that every rule of the game shares.
 #pragma once
 

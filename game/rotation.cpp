@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rotation table and the turn it drives.
 #include "game/rotation.h"
 

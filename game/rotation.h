@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning the falling piece a quarter turn clockwise about its pivot.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row removal, scoring and levels.
 #include "game/rows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Removing full rows, scoring them, advancing the level, and starting the row-clear flash.
 #pragma once
 

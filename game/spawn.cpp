@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Spawning, the next-piece preview and the random generator.
 #include "game/spawn.h"
 

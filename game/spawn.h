@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bringing the next piece into the well, drawing the one after it, and the random generator.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame composition: the menu or the game into the back buffer, the flash, then to the window.
 #include "gfx/frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Composing each frame of the menu or the game in the back buffer and showing it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of a surface every backend shares, and the eight surfaces of the game.
 #include "gfx/surface.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Off-screen pictures: a picture selected into a canvas of its own, with its size.
 #pragma once
 

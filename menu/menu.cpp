@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key-down handling for the menu, pause, restart and rotation, and the new-game reset.
 #include "menu/menu.h"
 

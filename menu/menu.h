@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title menu, its option screens, starting and resetting a game, pause and the rotate key.
 #pragma once
 

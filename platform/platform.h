@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam: the only way the game reaches the clock, the keys, sound, the window and its pixels.
 // Each backend (platform/sdl, platform/win32, platform/fake) defines the functions of the second
 // part; one is chosen at link time.

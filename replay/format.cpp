@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing the replay file's records.
 //
 // A replay file is a 5-byte header, the ASCII letters "LSRP" and the format version (1), then

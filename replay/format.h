@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay file: what crossed the seam in one game, as records in the order the game read them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The journal: TickCount, IsKeyDown, TakeMessage and WaitForMessage over the backend's own inputs.
 // Live, they pass the backend's answers on; recording, they write each answer down as well;
 // replaying, the answers come from the file and the backend's are not asked for.

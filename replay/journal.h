@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The journal: the game's inputs passed on from the backend, recorded to a file, or played back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's pictures, sounds and icon as built into the Linux executable, looked up by id.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Resource ids of every picture, sound and the icon; read by the game and by the resource script. */
 #ifndef LODESTACK_RESOURCE_IDS_H
 #define LODESTACK_RESOURCE_IDS_H

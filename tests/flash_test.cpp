@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The row-clear flash: its sound, its fading outlines and its end, one step per game frame.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame loop against a scripted clock and message queue: it must call the three operations
 // at the same ticks and in the same order as the loop that never sleeps.
 #include <gtest/gtest.h>

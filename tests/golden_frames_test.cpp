@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole frames drawn by the Linux program, headless, compared pixel for pixel with the
 // committed pictures in tests/golden. LODESTACK_UPDATE_GOLDEN=1 writes them afresh for review.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game states the golden frames of tests/golden show, shared by every build that draws them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gravity: falling, the moment of the lock, the spawn after it, and game over.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard poll: the order of the keys, the walls, the soft drop and its sound.
 #include <gtest/gtest.h>
 

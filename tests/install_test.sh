@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The README's install for one user (cmake --install ... --prefix ~/.local), run as written with
 # a scratch home, and what it put there: a stripped game, the desktop entry and metainfo, which
 # the desktop's own validators accept, the icons at every size and the manual page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key latch as a table: when keys go down and up, against the ticks of the polls, and what
 // each poll must see. Run over the fake seam and over the SDL backend's key state.
 #pragma once

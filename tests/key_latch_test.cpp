@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key latch over the fake seam: presses and releases at their times, polls at theirs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key-down handling in every state of the front end, and the new-game reset.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The well's layout, the gravity interval and the random generator.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays: the file's records read back as written, malformed files refused with where they
 // go wrong, and a game recorded through the real loop played back to the same end.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in pictures, sounds and icon: their formats, and the colours that must meet on screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning the piece: each row of the rotation table, its swept cells and its refusals.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Row clearing, scoring, the level thresholds and the flash outline.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL's allocations watched in a test: made to fail on demand, and the largest request noted.
 // Installed before SDL allocates anything; it hands every call on to SDL's own allocator.
 #pragma once

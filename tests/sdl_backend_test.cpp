@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux backend headless, on SDL's dummy video: the key latch and the keys as the game reads
 // them, a virtual gamepad playing, and what the backend does with a failing SDL or a bad file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seeded random player over many games, checking the playfield's invariants after every step.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Spawning pieces and choosing the next one.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers: a fresh game world, pieces placed by hand, and the model's invariants.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the optimised game and runs its benchmarks: frame composition against a plain copy,
 # CPU time and peak memory over 20 s of play against a bare presenter, and the frame loop's
 # periods and CPU time under Wine.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reads an input of the play fuzzer (fuzz/play_fuzzer.cpp) as the script it stands for: one
 line an operation, keys, ticks and steps in the game's words.
 

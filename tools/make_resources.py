@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Draws every picture, sound and the icon of the game into res/, the desktop icons at every
 size into res/icons/, and a contact sheet of them all.
 

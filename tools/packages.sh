@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian packages the build, the game and the tests need, and a helper that installs the missing ones.
 
 BUILD_PACKAGES=(cmake g++ make libsdl2-dev)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the browser program and serves it on 127.0.0.1, for a browser on this machine:
 # tools/serve-web.sh [PORT], 8000 unless given.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what the build needs (as root, with apt-get), then builds and runs every test:
 # lodestack.exe cross-compiled for the Wine tests, the browser program for the browser tests,
 # the release's packages for their tests, then the Linux build once plainly and once under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the frame loop on the Windows clock and queue for 20 s with steps that only note the
 // time, and prints for each clock how often its operation ran on the very tick at which a loop
 // that never sleeps would have run it, its mean period, and the processor time of the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for the Windows program's own cost: a bare window that only copies a 480 x 480
 // bitmap to itself every 34 ms, through the same GDI path as the game's frames, until closed.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures the ways a Windows program can sleep until the millisecond counter reaches a due
 // tick: how often each wakes on that very tick, how late it wakes, and the processor time it
 // takes; the game's own wait among them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window and drawing of the seam for tests: nothing is drawn; outlines are logged with their grey.
 #include "platform/fake/fake_platform.h"
 

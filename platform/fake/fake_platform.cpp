@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam for tests: a clock, keys and messages the test sets, and a log of what the game
 // asked for. The window and drawing are in fake_canvas.cpp.
 #include "platform/fake/fake_platform.h"

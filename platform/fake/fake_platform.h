@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test controls of the fake seam: set the clock, the keys and the messages, read back what the
 // game asked for.
 #pragma once

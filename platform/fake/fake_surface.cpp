@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Surfaces for tests of frame composition: they hold nothing, so every canvas is null.
 #include "gfx/surface.h"
 

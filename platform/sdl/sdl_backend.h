@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the SDL backend's files share: the handles' insides, and the steps one file does for another.
 #pragma once
 

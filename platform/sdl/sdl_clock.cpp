@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL backend of the seam: the millisecond clock, and sleeping until a message or a due tick.
 #include <ctime>
 

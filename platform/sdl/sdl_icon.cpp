@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL backend: reading the window's icon from the icon resource, an icon file.
 //
 // An icon file is a 6-byte header and a 16-byte entry per image, each entry giving where its

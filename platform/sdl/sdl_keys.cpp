@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL backend of the seam: the polled keys, from the keyboard and the gamepads, and the pads.
 //
 // What holds each game key down is followed from SDL's events at the moment SDL makes them (an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux program's entry point.
 #include "app/setup.h"
 

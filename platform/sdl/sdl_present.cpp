@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL backend: showing the 480 x 480 frame on the window's pixels, enlarged by a whole factor,
 // centred on black, copying and showing only the rectangles of the frame that changed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL backend of the seam: sound cues from the built-in WAVE resources, one at a time.
 #include <dlfcn.h>
 

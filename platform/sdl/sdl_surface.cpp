@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL backend of the seam: surfaces over SDL surfaces in the window's pixel format, the
 // window's canvas, and the two drawing primitives.
 #include <algorithm>

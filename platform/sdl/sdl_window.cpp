@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL backend of the seam: the window, its messages, the quit request, and message boxes.
 #include <cstdio>
 #include <cstdlib>

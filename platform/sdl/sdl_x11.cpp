@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL backend: the X connection under SDL's window, slept on while the game waits, and the
 // display's loss, which ends the game at once.
 #include <SDL_syswm.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture decoder the browser build uses: stb_image, for the BMP formats of the resources.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the browser backend's files share: the handles' insides and what they ask of the page.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Browser backend of the seam: the clock, the page's messages and keys, the wait between
 // passes, and the quit message.
 #include <emscripten.h>

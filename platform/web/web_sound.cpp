@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Browser backend of the seam: sound cues from the built-in WAVE resources through Web Audio,
 // one at a time.
 #include <emscripten.h>

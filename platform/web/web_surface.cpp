@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Browser backend of the seam: surfaces over pixel buffers in the canvas's byte order, the
 // window's canvas, and the two drawing primitives.
 #include <stb_image.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Browser backend of the seam: the window is the page's canvas; the page shows the messages
 // and hears when the game has ended.
 #include <emscripten.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the Win32 backend's files share: the seam's handles are the platform's own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Win32 backend of the seam: the clock, the message queue, the keys and the quit message.
 #include <deque>
 

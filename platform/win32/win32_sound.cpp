@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Win32 backend of the seam: sound cues played from the executable's WAVE resources.
 #include "app/options.h"
 #include "gfx/surface.h"

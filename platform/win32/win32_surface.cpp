@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Win32 backend of the seam: surfaces over GDI memory device contexts and bitmaps, the window's
 // device context, the opaque copy and the flash outline.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Win32 backend of the seam: the entry point, the main window and its window procedure.
 #include <cstdlib>
 

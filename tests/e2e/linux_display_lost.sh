@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Linux program when its X display goes away mid-game, alone or with a SIGTERM to the game
 # at the same moment: it ends within a second, with one line and a plain exit code, its recording
 # written out.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Linux program under Xvfb: its window, the class a desktop knows it by and its icon, its
 # first frame, a short game by real key events, and its two ways to end; what it says without a
 # display or a sound device; and a replay of the game played for checksums, which opens no sound.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Linux program's keys under Xvfb, by real key events: the keypad's arrows without NumLock
 # and Alt with a key read as on Windows, a tap shorter than a poll still acts exactly once, and
 # losing the focus in play pauses the game.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Linux program enlarged and fullscreen, under Xvfb with a window manager (openbox, which
 # does what a desktop does with fullscreen and drag requests): --scale 2 gives a 960 x 960
 # window showing the golden menu with each pixel a square of four, the drag still moves it, and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A game recorded from real key events by each program plays back to the same frames in both:
 # recorded by the Linux program and by lodestack.exe under Wine, each recording is played for
 # its checksums by both, and the lines must agree to the last.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # lodestack.exe under Wine and Xvfb: its window, its first frame against the Linux program's
 # golden frame, a short game by real key events, and its two ways to end.
 # usage: WINE=... WINEPREFIX=... wine_e2e.sh EXE GOLDEN-DIR REQUEST-CLOSE

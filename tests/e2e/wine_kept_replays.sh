@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The kept replays, played by lodestack.exe under Wine to the lines the Linux program gives.
 # usage: WINE=... WINEPREFIX=... wine_kept_replays.sh EXE REPLAYS-DIR MAKE-REPLAYS
 set -u

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # lodestack.exe under Wine and Xvfb: a key pressed and let go between two polls still acts at
 # the next one, once, while auto-repeats and system keys are no such presses; losing the focus
 # during play pauses the game, which the focus coming back does not undo; and losing it forgets

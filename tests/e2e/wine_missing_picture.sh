@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # lodestack.exe built without its pause picture: one "Error" box with the platform's error
 # code, and then the game runs without the picture.
 # usage: WINE=... WINEPREFIX=... wine_missing_picture.sh EXE GOLDEN-DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the Wine prefix the other Wine tests share.
 # usage: WINE=... WINEPREFIX=... wine_prefix.sh
 set -u

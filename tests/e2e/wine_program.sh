@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a Windows test program under Wine on a private Xvfb display and passes on its result.
 # usage: WINE=... WINEPREFIX=... wine_program.sh PROGRAM [ARGS...]
 set -u

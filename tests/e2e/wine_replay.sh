@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # lodestack.exe's replays under Wine: a game it recorded plays back, hidden and as fast as it
 # can, to the same checksums each time, from a path with a space in it; a malformed replay gets
 # one line on standard error, exit code 2 and no checksums file; wrong options are refused.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the tests under Wine: the X session of the Linux tests, and Wine on the prefix that
 # the wine_prefix test made.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The version resource of lodestack.exe, read by the platform's own version calls.
 # usage: WINE=... WINEPREFIX=... wine_version.sh PROBE EXE
 set -u

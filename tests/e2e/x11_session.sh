@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the end-to-end tests: a private Xvfb display, the game's window, keys and screenshots.
 # Each test sources this and calls start_display first.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Plays every kept replay, and the game to the caps that make_replays plays afresh, with one
 # build of the game, and compares each checksum line with the kept ones.
 # usage: check_replays.sh REPLAYS-DIR MAKE-REPLAYS GAME-COMMAND...

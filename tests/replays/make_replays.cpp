@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays the games that tests/replays keeps and records them through the game's own journal, the
 // way the game records a player: the rules, the loop and the set-up are the game's, and only the
 // outside world (the clock, the keys and the messages) is this program's.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Replay files that are not whole games: one line on standard error that says what is wrong and
 # at which byte, exit code 2, and no checksums written.
 # usage: malformed_replays.sh GAME-COMMAND...

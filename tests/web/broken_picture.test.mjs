@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game built with a pause picture that cannot be decoded: the page says so once, in the
 // other builds' words, and the game runs without the picture.
 import assert from 'node:assert/strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Headless Chromium driven through its DevTools protocol over a pipe, and a static file server
 // on 127.0.0.1 for the pages it opens.
 import { spawn } from 'node:child_process';

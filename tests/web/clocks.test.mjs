@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame loop's three clocks, run for 5 s on the page's clock in headless Chromium, keep
 // the periods of the other builds: at shortest 34 ms for frames, 51 ms for polls and the
 // gravity interval plus one, and on average within 1 ms of those.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's page in headless Chromium, played by real key events: its first frame, a short
 // game, the pause panel, the end through the menu; and what losing the page's focus does.
 import assert from 'node:assert/strict';

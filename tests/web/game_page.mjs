@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the browser tests share: where the pages are, the game's keys as a player presses them,
 // the canvas and the golden frames as pixels, and the console's complaints.
 import { execFileSync } from 'node:child_process';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every golden frame of tests/golden, composed by the browser build in headless Chromium and
 // read back from the page's canvas, is the committed picture pixel for pixel.
 import assert from 'node:assert/strict';

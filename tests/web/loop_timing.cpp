@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the frame loop on the page's clock for a few seconds with steps that only note the
 // time, then prints the periods it kept as one line of JSON.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's page in headless Chromium: what it shows around the game, the canvas scaled by a
 // whole factor with crisp pixels, keys that leave the page where it is, and a canvas the
 // browser gave back blank.

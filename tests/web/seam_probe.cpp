@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A page for the browser tests: the game's window, each golden frame's state composed on
 // request, and the sound operations called on request.
 #include <emscripten.h>

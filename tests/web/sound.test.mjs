@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound through Web Audio in headless Chromium: silent and quiet until the first key press,
 // then one cue at a time, a new cue cutting off the old, a stop silencing it.
 import assert from 'node:assert/strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows key state as the polls see it: a key reads the same at every query of one poll;
 // a press the window was told of counts at the next poll even when let go before it, and only
 // then; losing the focus forgets it. Keys are pressed through the platform's input queue.

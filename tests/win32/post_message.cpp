@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Posts messages to the window of a given title, in order, as the platform would deliver them:
 // for the tests of what the game makes of messages that real keys cannot send on their own.
 // usage: post_message TITLE MESSAGE,WPARAM,LPARAM...   (numbers in C notation, 0x for hex)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints a replay's records one a line, "tick 1234", "key Left down", "message focus-lost",
 // for the tests that look at what the game read and in which order.
 // usage: replay_records FILE

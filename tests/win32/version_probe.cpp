@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the version resource of an executable: its fixed version, its flags and two strings.
 #include <windows.h>
 
