@@ -154,8 +154,6 @@ void StopJournal()
     g_mode = Mode::kLive;
 }
 
-bool IsReplaying() { return g_mode == Mode::kReplaying; }
-
 uint32_t LastTickRead() { return g_lastTick; }
 
 void FlushRecording()

@@ -14,9 +14,6 @@ bool StartRecording(const char* path, std::string* fault);
 // False, with the reason, when the file cannot be read or its header is wrong.
 bool StartReplay(const char* path, bool paced, std::string* fault);
 
-// Whether inputs come from a replay.
-bool IsReplaying();
-
 // The tick of the last reading, as the game saw it.
 uint32_t LastTickRead();
 
