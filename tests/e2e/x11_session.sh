@@ -29,10 +29,12 @@ start_display() {
     trap stop_display EXIT
 }
 
+# Each step goes on whatever the one before gave: a script with set -e must not leave its
+# display running.
 stop_display() {
-    [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2> /dev/null
-    kill "$XVFB_PID" 2> /dev/null
-    wait 2> /dev/null
+    if [ -n "${GAME_PID:-}" ]; then kill "$GAME_PID" 2> /dev/null || true; fi
+    kill "$XVFB_PID" 2> /dev/null || true
+    wait 2> /dev/null || true
     rm -rf "$WORK"
 }
 
