@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Browser backend of the seam: the clock, the page's messages and keys, the wait between
-// passes, and the quit message.
+// Browser backend of the seam: the clock, the page's messages, keys and gamepads, the wait
+// between passes, and the quit message.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -29,9 +29,37 @@ const struct {
 };
 constexpr size_t kKeyRows = std::size(kKeyTable);
 
+// A pad's controls in the browser's standard mapping: the D-pad and the left stick are the
+// arrows, A (south) is kKeyPadA (Enter in the menu, a turn in play), Start is Space, Back is Esc.
+const struct {
+    int button;
+    Key key;
+} kPadButtons[] = {
+    {12, kKeyUp}, {13, kKeyDown}, {14, kKeyLeft}, {15, kKeyRight},
+    {0, kKeyPadA}, {9, kKeySpace}, {8, kKeyEscape},
+};
+const struct {
+    int axis;
+    double sign;
+    Key key;
+} kStickDirections[] = {
+    {0, -1, kKeyLeft}, {0, 1, kKeyRight}, {1, -1, kKeyUp}, {1, 1, kKeyDown},
+};
+constexpr double kStickDeadZone = 0.25;  // of the stick's travel
+
 std::deque<Message> g_forTheGame;
 bool g_held[kKeyRows] = {};
 bool g_tapped[kKeyRows] = {};  // pressed since the last poll ended
+
+// What the pads held at the last look, and what they pressed since the last poll ended.
+struct PadKey {
+    Key key;
+    bool held;
+    bool tapped;
+};
+PadKey g_padKeys[] = {{kKeyUp, false, false},   {kKeyDown, false, false},  {kKeyLeft, false, false},
+                      {kKeyRight, false, false}, {kKeyPadA, false, false},  {kKeySpace, false, false},
+                      {kKeyEscape, false, false}};
 
 int RowOf(const char* code)
 {
@@ -110,6 +138,42 @@ EM_JS(void, WakeFromSleep, (), {
         sleep.wake();
 });
 
+bool PadHolds(const EmscriptenGamepadEvent& pad, Key key)
+{
+    for (const auto& row : kPadButtons)
+        if (row.key == key && row.button < pad.numButtons && pad.digitalButton[row.button])
+            return true;
+    for (const auto& row : kStickDirections)
+        if (row.key == key && row.axis < pad.numAxes && pad.axis[row.axis] * row.sign > kStickDeadZone)
+            return true;
+    return false;
+}
+
+// Browsers tell a pad's state only when asked, so the pads are looked at once a pass, whichever
+// are plugged in now; a control newly pushed is a key-down, as a key's press is.
+void ReadGamepads()
+{
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+    bool held[std::size(g_padKeys)] = {};
+    const int pads = emscripten_get_num_gamepads();
+    for (int index = 0; index < pads; ++index) {
+        EmscriptenGamepadEvent pad;
+        if (emscripten_get_gamepad_status(index, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected ||
+            std::strcmp(pad.mapping, "standard") != 0)
+            continue;
+        for (size_t k = 0; k < std::size(g_padKeys); ++k)
+            held[k] = held[k] || PadHolds(pad, g_padKeys[k].key);
+    }
+    for (size_t k = 0; k < std::size(g_padKeys); ++k) {
+        if (held[k] && !g_padKeys[k].held) {
+            g_padKeys[k].tapped = true;
+            PassToGame({MessageKind::kKeyDown, g_padKeys[k].key});
+        }
+        g_padKeys[k].held = held[k];
+    }
+}
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
 {
     UnlockSound();
@@ -137,6 +201,8 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*)
 {
     for (size_t row = 0; row < kKeyRows; ++row)
         g_held[row] = g_tapped[row] = false;
+    for (PadKey& padKey : g_padKeys)
+        padKey.tapped = false;
     PassToGame({MessageKind::kFocusLost, 0});
     return EM_FALSE;
 }
@@ -166,6 +232,9 @@ bool LiveKeyDown(int32_t key)
     for (size_t row = 0; row < kKeyRows; ++row)
         if (kKeyTable[row].key == key && (g_held[row] || g_tapped[row]))
             return true;
+    for (const PadKey& padKey : g_padKeys)
+        if (padKey.key == key && (padKey.held || padKey.tapped))
+            return true;
     return false;
 }
 
@@ -173,6 +242,8 @@ void EndKeyPoll()
 {
     for (bool& tapped : g_tapped)
         tapped = false;
+    for (PadKey& padKey : g_padKeys)
+        padKey.tapped = false;
 }
 
 void PostQuit(int32_t exitCode)
@@ -182,6 +253,7 @@ void PostQuit(int32_t exitCode)
 
 bool TakeLiveMessage(Message* message)
 {
+    ReadGamepads();
     if (g_forTheGame.empty())
         return false;
     *message = g_forTheGame.front();

@@ -3,11 +3,10 @@
 // game, the pause panel, the end through the menu; and what losing the page's focus does.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
 import {
-    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, holdKey, kPausePanel, kWell, keyDown,
-    keyUp, pictureRgb, pressKey, sleep, startSession,
+    canvasRgb, compareRgb, complaints, differs, firstFrame, goldenRgb, holdKey, kEmptyWell,
+    kPausePanel, keyDown, keyUp, leftmostColumn, lowestRow, pieceCells, pressKey, sleep, startSession,
 } from './game_page.mjs';
 
 const kPreview = { x: 270, y: 259, width: 90, height: 90 };
@@ -16,29 +15,12 @@ let session;
 before(async () => { session = await startSession(); });
 after(() => session.close());
 
-const differs = (a, b, area) => compareRgb(a, b, area).differing !== 0;
-
 // Starts a game and waits for its first piece to come in and fall a step.
 async function startGame(page) {
     await pressKey(page, 'Enter');
     await sleep(1.8);
 }
 
-// The well's cells, 20 pixels square, that differ from the game's background picture: the
-// piece's, in a fresh game.
-function pieceCells(shown, emptyWell) {
-    const cells = [];
-    for (let row = 0; row < 21; ++row)
-        for (let column = 0; column < 10; ++column) {
-            const cell = { x: kWell.x + 20 * column, y: kWell.y + 20 * row, width: 20, height: 20 };
-            if (differs(shown, emptyWell, cell))
-                cells.push({ row, column });
-        }
-    return cells;
-}
-const leftmostColumn = cells => Math.min(...cells.map(cell => cell.column));
-const lowestRow = cells => Math.max(...cells.map(cell => cell.row));
-const kEmptyWell = pictureRgb(fileURLToPath(new URL('../../res/playfield.bmp', import.meta.url)));
 
 test('a short game from the first frame to the end', async () => {
     const page = await session.open('index.html');

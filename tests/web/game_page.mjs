@@ -114,6 +114,23 @@ export function compareRgb(shown, expected, { x = 0, y = 0, width = kSize, heigh
 }
 
 export const kWell = { x: 30, y: 30, width: 200, height: 420 };
+export const differs = (a, b, area) => compareRgb(a, b, area).differing !== 0;
+
+// The well's cells, 20 pixels square, that differ from the game's background picture: the
+// piece's, in a fresh game.
+export function pieceCells(shown, emptyWell) {
+    const cells = [];
+    for (let row = 0; row < 21; ++row)
+        for (let column = 0; column < 10; ++column) {
+            const cell = { x: kWell.x + 20 * column, y: kWell.y + 20 * row, width: 20, height: 20 };
+            if (differs(shown, emptyWell, cell))
+                cells.push({ row, column });
+        }
+    return cells;
+}
+export const leftmostColumn = cells => Math.min(...cells.map(cell => cell.column));
+export const lowestRow = cells => Math.max(...cells.map(cell => cell.row));
+export const kEmptyWell = pictureRgb(fileURLToPath(new URL('../../res/playfield.bmp', import.meta.url)));
 export const kPausePanel = { x: 31, y: 250, width: 198, height: 59 };
 
 // Waits for the canvas's first picture: before it the canvas is opaque black all over.

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// The game played with a gamepad in headless Chromium: a pad of the page's own stands in for a
+// real one, in the standard mapping the Gamepad API reports, plugged in while the game runs.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kEmptyWell, kPausePanel, leftmostColumn,
+    pieceCells, sleep, startSession,
+} from './game_page.mjs';
+
+let session;
+before(async () => { session = await startSession(); });
+after(() => session.close());
+
+// The standard mapping's buttons the game uses.
+const kA = 0, kBack = 8, kStart = 9, kRight = 15;
+
+// Plugs a pad in: from now on the page's Gamepad API reports it, as the browser does a real one.
+const plugInPad = page => page.evaluate(`(() => {
+    const pad = { id: 'stand-in pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+                  axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    window.standInPad = pad;
+    navigator.getGamepads = () => [pad, null, null, null];
+})()`);
+
+const setButton = (page, button, pressed) => page.evaluate(`(() => {
+    const pad = window.standInPad;
+    pad.buttons[${button}] = { pressed: ${pressed}, touched: ${pressed}, value: ${pressed ? 1 : 0} };
+    pad.timestamp = performance.now();
+})()`);
+
+const setStickX = (page, x) => page.evaluate(`(() => {
+    window.standInPad.axes[0] = ${x};
+    window.standInPad.timestamp = performance.now();
+})()`);
+
+async function holdButton(page, button, seconds) {
+    await setButton(page, button, true);
+    await sleep(seconds);
+    await setButton(page, button, false);
+}
+
+test('a pad starts a game, moves and turns the piece, and pauses', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await plugInPad(page);
+
+    await holdButton(page, kA, 0.1);  // Enter, in the menu
+    await sleep(1.8);
+    const spawned = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.equal(spawned.length, 4, 'A did not start a game with a piece in the well');
+
+    await holdButton(page, kRight, 0.3);  // polled as the Right key is: a few polls, a few columns
+    const movedRight = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.ok(leftmostColumn(movedRight) > leftmostColumn(spawned), 'the D-pad did not move the piece');
+
+    await setStickX(page, -0.2);  // within the dead zone: nothing
+    await sleep(0.3);
+    const stillThere = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.equal(leftmostColumn(stillThere), leftmostColumn(movedRight), 'the stick moved the piece within its dead zone');
+    await setStickX(page, -0.9);
+    await sleep(0.3);
+    await setStickX(page, 0);
+    const movedLeft = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.ok(leftmostColumn(movedLeft) < leftmostColumn(stillThere), 'the stick did not move the piece');
+
+    // A turns the piece in play; only an O looks the same turned.
+    const columns = cells => new Set(cells.map(cell => cell.column)).size;
+    const isO = columns(movedLeft) === 2 && movedLeft.length === 4 &&
+                new Set(movedLeft.map(cell => cell.row)).size === 2;
+    await holdButton(page, kA, 0.1);
+    await sleep(0.1);
+    const turned = pieceCells(await canvasRgb(page), kEmptyWell);
+    if (!isO)
+        assert.notEqual(columns(turned), columns(movedLeft), 'A did not turn the piece');
+
+    await holdButton(page, kStart, 0.1);  // Space
+    await sleep(0.3);
+    const paused = compareRgb(await canvasRgb(page), goldenRgb('paused'), kPausePanel);
+    assert.equal(paused.differing, 0, `Start showed no pause panel (${paused.differing} pixels differ)`);
+
+    await holdButton(page, kBack, 0.2);  // Esc, polled: the menu opens
+    await sleep(0.3);
+    const menu = compareRgb(await canvasRgb(page), goldenRgb('menu_start'));
+    assert.equal(menu.differing, 0, `Back did not open the menu (${menu.differing} pixels differ)`);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
