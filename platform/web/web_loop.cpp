@@ -186,6 +186,14 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
     return EM_TRUE;  // the browser's own use of the key (scrolling the page) is left out
 }
 
+// A click is the other gesture that lets a page make sound: a player with a pad clicks the page
+// to give it the focus, and a pad's buttons are no such gesture.
+EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent*, void*)
+{
+    UnlockSound();
+    return EM_FALSE;
+}
+
 EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*)
 {
     const int row = RowOf(event->code);
@@ -219,6 +227,7 @@ void ListenToPage()
 {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnKeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnKeyUp);
+    emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnMouseDown);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnBlur);
 }
 

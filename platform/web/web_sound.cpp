@@ -8,7 +8,7 @@
 
 namespace {
 
-// Web Audio is made on the first key press, when the browser allows sound; before that,
+// Web Audio is made on the first key press or click, when the browser allows sound; before that,
 // cues are not heard. Each sound is decoded by the browser the first time it is played and
 // starts as soon as it is, unless another cue or a stop came first.
 EM_JS(void, OpenAudio, (), {

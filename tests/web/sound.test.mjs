@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Sound through Web Audio in headless Chromium: silent and quiet until the first key press,
-// then one cue at a time, a new cue cutting off the old, a stop silencing it.
+// Sound through Web Audio in headless Chromium: silent and quiet until the first key press or
+// click, then one cue at a time, a new cue cutting off the old, a stop silencing it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -33,6 +33,16 @@ test('before any key, a cue makes no sound and no fault', async () => {
 test('the first key press unlocks sound', async () => {
     await pressKey(page, 'KeyA');
     await page.waitFor(`Module.lodestackSound && Module.lodestackSound.context.state === 'running'`, 5);
+});
+
+test('a click unlocks sound too, for a player with a pad', async () => {
+    const clicked = await session.open('seam_probe.html');
+    await clicked.waitFor(`typeof Module._ProbePlayCue === 'function' && Module.calledRun`);
+    for (const type of ['mousePressed', 'mouseReleased'])
+        await clicked.send('Input.dispatchMouseEvent', { type, x: 240, y: 240, button: 'left', clickCount: 1 });
+    await clicked.waitFor(`Module.lodestackSound && Module.lodestackSound.context.state === 'running'`, 5);
+    assert.deepEqual(complaints(clicked), []);
+    await clicked.close();
 });
 
 test('a cue plays', async () => {
