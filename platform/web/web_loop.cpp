@@ -138,6 +138,14 @@ EM_JS(void, WakeFromSleep, (), {
         sleep.wake();
 });
 
+// The page fills the screen, or stops filling it; the page itself then fits the canvas anew.
+EM_JS(void, ToggleFullscreen, (), {
+    if (document.fullscreenElement)
+        document.exitFullscreen().catch(() => {});
+    else if (document.documentElement.requestFullscreen)
+        document.documentElement.requestFullscreen().catch(() => {});
+});
+
 bool PadHolds(const EmscriptenGamepadEvent& pad, Key key)
 {
     for (const auto& row : kPadButtons)
@@ -182,6 +190,15 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
         return EM_FALSE;
     g_held[row] = true;
     g_tapped[row] = true;
+    // With Alt a key is the browser's, as it is the system's in the other builds, and not the
+    // game's key-down; Alt+Enter fills the screen, as it does on Linux.
+    if (event->altKey) {
+        if (kKeyTable[row].key != kKeyEnter)
+            return EM_FALSE;
+        if (!event->repeat)
+            ToggleFullscreen();
+        return EM_TRUE;
+    }
     PassToGame({MessageKind::kKeyDown, kKeyTable[row].key});
     return EM_TRUE;  // the browser's own use of the key (scrolling the page) is left out
 }

@@ -45,18 +45,21 @@ const kKeys = {
     PageDown: ['PageDown', 34],
 };
 
-function keyEvent(type, code, autoRepeat = false) {
+// The modifier keys held with a key, as DevTools counts them.
+export const kAlt = 1;
+
+function keyEvent(type, code, autoRepeat = false, modifiers = 0) {
     const [key, keyCode] = kKeys[code];
-    return { type, code, key, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat };
+    return { type, code, key, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode, autoRepeat, modifiers };
 }
 
-export const keyDown = (page, code, autoRepeat) =>
-    page.send('Input.dispatchKeyEvent', keyEvent('keyDown', code, autoRepeat));
-export const keyUp = (page, code) => page.send('Input.dispatchKeyEvent', keyEvent('keyUp', code));
+export const keyDown = (page, code, autoRepeat, modifiers) =>
+    page.send('Input.dispatchKeyEvent', keyEvent('keyDown', code, autoRepeat, modifiers));
+export const keyUp = (page, code, modifiers) => page.send('Input.dispatchKeyEvent', keyEvent('keyUp', code, false, modifiers));
 
-export async function pressKey(page, code) {
-    await keyDown(page, code);
-    await keyUp(page, code);
+export async function pressKey(page, code, modifiers = 0) {
+    await keyDown(page, code, false, modifiers);
+    await keyUp(page, code, modifiers);
 }
 
 // A key held as a keyboard holds it: repeated key-downs every 30 ms, then the key-up.

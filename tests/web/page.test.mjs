@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The game's page in headless Chromium: what it shows around the game, the canvas scaled by a
-// whole factor with crisp pixels, keys that leave the page where it is, and a canvas the
-// browser gave back blank.
+// whole factor with crisp pixels, the page filling the screen, keys that leave the page where
+// it is, and a canvas the browser gave back blank.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kSize, pictureRgb, pressKey, samePixel,
-    sleep, startSession,
+    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kAlt, kSize, pictureRgb, pressKey,
+    samePixel, sleep, startSession,
 } from './game_page.mjs';
 
 let session;
@@ -109,6 +109,34 @@ test('the game\'s keys do not scroll the page; the others still do', async () =>
     }
     await pressKey(page, 'PageDown');
     await page.waitFor('scrollY > 0', 2);
+    await page.close();
+});
+
+test('Alt+Enter fills the screen with the game alone on black, and Alt with a key is no key of the game', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    const menu = goldenRgb('menu_start');
+    const fullscreen = () => page.evaluate('document.fullscreenElement === document.documentElement');
+
+    await pressKey(page, 'Enter', kAlt);
+    await page.waitFor('document.fullscreenElement !== null', 2);
+    await sleep(0.3);
+    assert.equal(await page.evaluate(`getComputedStyle(document.body).backgroundColor`), 'rgb(0, 0, 0)');
+    assert.equal(await page.evaluate(`document.getElementById('keys').offsetHeight`), 0, 'the line on the keys still shows');
+    const { side } = await canvasOnScreen(page);
+    assert.equal(side % kSize, 0, `the canvas is ${side} device pixels wide, no whole multiple of the game`);
+
+    for (const code of ['Enter', 'ArrowDown', 'ArrowUp']) {
+        if (code !== 'Enter')
+            await pressKey(page, code, kAlt);
+        await sleep(0.2);
+        assert.equal(compareRgb(await canvasRgb(page), menu).differing, 0, `Alt+${code} acted in the menu`);
+    }
+    assert.ok(await fullscreen(), 'only Alt+Enter changes the fullscreen');
+
+    await pressKey(page, 'Enter', kAlt);
+    await page.waitFor('document.fullscreenElement === null', 2);
+    assert.deepEqual(complaints(page), []);
     await page.close();
 });
 
