@@ -70,6 +70,7 @@ test('the canvas is scaled by a whole factor that fits the window', async t => {
 const kCrisp = [
     { name: 'twice as large', width: 1100, height: 1100, ratio: 1, scale: 2 },
     { name: 'two device pixels a pixel', width: 600, height: 600, ratio: 2, scale: 2 },
+    { name: 'two device pixels a pixel, a window one pixel taller', width: 600, height: 601, ratio: 2, scale: 2 },
     { name: 'one and a half, four times as large', width: 2000, height: 1500, ratio: 1.5, scale: 4 },
 ];
 
