@@ -658,7 +658,7 @@ TEST(FrameScale, TheOptionElseTheDesktopsScaleElseOne)
     const struct {
         const char* name;
         int32_t option;
-        float pixelsPerPoint;
+        float desktopScale;
         int32_t scale;
     } cases[] = {
         {"no option, a plain desktop", 0, 1.0f, 1},
@@ -672,7 +672,30 @@ TEST(FrameScale, TheOptionElseTheDesktopsScaleElseOne)
         {"--scale 1 on a desktop at twice", 1, 2.0f, 1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ChooseScale(c.option, c.pixelsPerPoint), c.scale) << c.name;
+        EXPECT_EQ(ChooseScale(c.option, c.desktopScale), c.scale) << c.name;
+}
+
+TEST(FrameScale, AnXDesktopAsksByItsXftDpi)
+{
+    const struct {
+        const char* name;
+        const char* resources;
+        float scale;
+    } cases[] = {
+        {"no resources at all", nullptr, 0.0f},
+        {"a desktop at twice", "Xft.dpi:\t192\n", 2.0f},
+        {"a plain desktop", "Xft.dpi:\t96\n", 1.0f},
+        {"among other resources, at one and a half",
+         "Xcursor.size:\t36\nXft.dpi:\t144\nXft.antialias:\t1\n", 1.5f},
+        {"a fraction, on the last line", "Xcursor.theme:\tAdwaita\nXft.dpi:\t240.0", 2.5f},
+        {"resources without a dpi", "Xcursor.size:\t24\nXft.hinting:\t1\n", 0.0f},
+        {"a resource whose name only ends in Xft.dpi", "Gtk.Xft.dpi:\t192\n", 0.0f},
+        {"a dpi that is no number", "Xft.dpi:\tlarge\n", 0.0f},
+        {"a dpi of nothing", "Xft.dpi:\t0\n", 0.0f},
+        {"a dpi past any screen", "Xft.dpi:\t1e30\n", 0.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(ScaleOfXResources(c.resources), c.scale) << c.name;
 }
 
 // ---- At exit ----

@@ -69,9 +69,9 @@ int32_t KeyDownOf(const SDL_Keysym& keysym);
 
 // ---- The window's pixels and how a frame is shown on them (sdl_present.cpp) ----
 
-// The scale to show frames at: `--scale N`, else the desktop's scale where SDL reports one
-// (`pixelsPerPoint`, rounded), else 1.
-int32_t ChooseScale(int32_t scaleOption, float pixelsPerPoint);
+// The scale to show frames at: `--scale N`, else the desktop's scale where it reports one
+// (`desktopScale`, rounded), else 1.
+int32_t ChooseScale(int32_t scaleOption, float desktopScale);
 
 // Sets the scale a windowed frame is shown at; set once before the first frame.
 void SetFrameScale(int32_t scale);
@@ -118,6 +118,14 @@ timespec TimespecOf(int64_t ns);
 // Watches the X connection under SDL's window, when SDL uses X: the display's loss ends the
 // game at once with one line, and waits can sleep on the connection itself.
 void WatchX11Display(SDL_Window* window);
+
+// The scale an X desktop asks of programs, its Xft.dpi resource over 96 (SDL 2 reports none
+// on X); 0 when the window is not on X or the desktop says nothing.
+float X11DesktopScale(SDL_Window* window);
+
+// The scale that the X resources `resources` (as the X server keeps them, one "name:\tvalue"
+// a line) ask for, Xft.dpi over 96; 0 when they name none.
+float ScaleOfXResources(const char* resources);
 
 // Sleeps until the X connection has something to read, the monotonic clock reaches
 // `dueNs`, or a signal comes; false when the window is not on X, having waited for nothing.

@@ -158,11 +158,11 @@ SDL_Surface* NewFrameSized(uint32_t pixelFormat)
 
 }  // namespace
 
-int32_t ChooseScale(int32_t scaleOption, float pixelsPerPoint)
+int32_t ChooseScale(int32_t scaleOption, float desktopScale)
 {
     if (scaleOption != 0)
         return scaleOption;
-    const auto desktop = static_cast<int32_t>(pixelsPerPoint + 0.5f);
+    const auto desktop = static_cast<int32_t>(desktopScale + 0.5f);
     return std::clamp(desktop, 1, kLargestScale);
 }
 

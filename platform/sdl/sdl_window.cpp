@@ -122,7 +122,8 @@ void SizeForScale(SDL_Window* window)
     SDL_GetWindowSizeInPixels(window, &pixels, &unused);
     const float pixelsPerPoint =
         points > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(points) : 1.0f;
-    const int32_t scale = ChooseScale(g_options.scale, pixelsPerPoint);
+    const float desktopScale = pixelsPerPoint > 1.0f ? pixelsPerPoint : X11DesktopScale(window);
+    const int32_t scale = ChooseScale(g_options.scale, desktopScale);
     SetFrameScale(scale);
     const int32_t sidePixels = g_clientWidth * scale;
     const int32_t sidePoints = static_cast<int32_t>(static_cast<float>(sidePixels) / pixelsPerPoint + 0.5f);

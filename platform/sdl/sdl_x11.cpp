@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// SDL backend: the X connection under SDL's window, slept on while the game waits, and the
-// display's loss, which ends the game at once.
+// SDL backend: the X connection under SDL's window, slept on while the game waits, the
+// display's loss, which ends the game at once, and the desktop's scale.
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/sdl/sdl_backend.h"
@@ -46,23 +49,60 @@ bool Find(void* library, const char* name, Call& call)
     return call != nullptr;
 }
 
-}  // namespace
-
-void WatchX11Display(SDL_Window* window)
+// The X display under SDL's window, with Xlib as SDL loaded it; null when the window is not
+// on X. Only the library already loaded is taken; it stays loaded as long as the game runs.
+Display* X11DisplayOf(SDL_Window* window, void** xlib)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return;
-    // Only the library already loaded; it stays loaded as long as the game runs.
-    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (xlib == nullptr)
+        return nullptr;
+    *xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    return *xlib == nullptr ? nullptr : info.info.x11.display;
+}
+
+}  // namespace
+
+float ScaleOfXResources(const char* resources)
+{
+    static constexpr char kDpiName[] = "Xft.dpi:";
+    constexpr double kPlainDpi = 96;
+    for (const char* line = resources; line != nullptr && *line != '\0';) {
+        if (std::strncmp(line, kDpiName, sizeof kDpiName - 1) == 0) {
+            const char* value = line + sizeof kDpiName - 1;
+            char* end = nullptr;
+            const double dpi = std::strtod(value, &end);
+            const bool sound = end != value && std::isfinite(dpi) && dpi > 0 && dpi < 100 * kPlainDpi;
+            return sound ? static_cast<float>(dpi / kPlainDpi) : 0.0f;
+        }
+        line = std::strchr(line, '\n');
+        if (line != nullptr)
+            ++line;
+    }
+    return 0.0f;
+}
+
+float X11DesktopScale(SDL_Window* window)
+{
+    void* xlib = nullptr;
+    Display* display = X11DisplayOf(window, &xlib);
+    decltype(&XResourceManagerString) resourceManagerString = nullptr;
+    if (display == nullptr || !Find(xlib, "XResourceManagerString", resourceManagerString))
+        return 0.0f;
+    return ScaleOfXResources(resourceManagerString(display));
+}
+
+void WatchX11Display(SDL_Window* window)
+{
+    void* xlib = nullptr;
+    Display* display = X11DisplayOf(window, &xlib);
+    if (display == nullptr)
         return;
     if (!Find(xlib, "XEventsQueued", g_xlib.eventsQueued) ||
         !Find(xlib, "XConnectionNumber", g_xlib.connectionNumber) ||
         !Find(xlib, "XSetIOErrorHandler", g_xlib.setIOErrorHandler))
         return;
-    g_display = info.info.x11.display;
+    g_display = display;
     g_connection = g_xlib.connectionNumber(g_display);
     g_xlib.setIOErrorHandler(LoseDisplay);
 }

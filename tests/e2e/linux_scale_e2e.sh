@@ -3,7 +3,8 @@
 # The Linux program enlarged and fullscreen, under Xvfb with a window manager (openbox, which
 # does what a desktop does with fullscreen and drag requests): --scale 2 gives a 960 x 960
 # window showing the golden menu with each pixel a square of four, the drag still moves it, and
-# F11 or Alt+Enter show the frame at the largest whole scale, centred on black, and back.
+# F11 or Alt+Enter show the frame at the largest whole scale, centred on black, and back; and
+# without the option, a desktop whose X resources ask for twice gets the 960 x 960 window.
 # usage: linux_scale_e2e.sh GAME GOLDEN-DIR REQUEST-CLOSE
 set -u
 GAME=$1 GOLDEN=$2 REQUEST_CLOSE=$3
@@ -62,6 +63,18 @@ for toggle in F11 alt+Return; do
     expect_screen "$WORK/menu_2x.png" 960x960+100+60 "back from fullscreen, the frame is not whole"
 done
 
+"$REQUEST_CLOSE" "$WINDOW"
+wait_exit "$GAME_PID" 10
+GAME_PID=
+[ "$EXIT_CODE" = 0 ] || fail "a close request ended the game with $EXIT_CODE"
+
+# A desktop at twice the scale says so in its X resources, as xrdb puts them on the root
+# window; without --scale the game follows it.
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xcursor.size:\t48\nXft.dpi:\t192\n')"
+launch Lodestack "$WORK/game.log" "$GAME"
+sleep 0.5
+expect_geometry 0,0 960x960 "on a desktop of Xft.dpi 192 the window is not 960 x 960"
+expect_screen "$WORK/menu_2x.png" 960x960+0+0 "on a desktop at twice, the first frame is not the menu enlarged twice"
 "$REQUEST_CLOSE" "$WINDOW"
 wait_exit "$GAME_PID" 10
 GAME_PID=
