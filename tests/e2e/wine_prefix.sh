@@ -7,6 +7,6 @@ source "$(dirname "$0")/wine_session.sh"
 start_display
 rm -rf "$WINEPREFIX"
 "$WINE" wineboot -i > "$WORK/wineboot.log" 2>&1 || { cat "$WORK/wineboot.log"; fail "wineboot"; }
-"$WINESERVER" -w 2> /dev/null
+"$(dirname "$WINE")/wineserver" -w 2> /dev/null || wineserver -w 2> /dev/null || true
 [ -d "$WINEPREFIX/drive_c/windows" ] || fail "no prefix made"
 echo "1 passed, 0 failed"

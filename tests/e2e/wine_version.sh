@@ -4,7 +4,6 @@
 # usage: WINE=... WINEPREFIX=... wine_version.sh PROBE EXE
 set -u
 source "$(dirname "$0")/wine_session.sh"
-start_display
 report=$("$WINE" "$1" "$2" 2> /dev/null | tr -d '\r')
 echo "$report"
 for line in "file 1.2.0.0" "product 1.2.0.0" "flags debug private special" \

@@ -33,7 +33,6 @@ start_display() {
 # display running.
 stop_display() {
     if [ -n "${GAME_PID:-}" ]; then kill "$GAME_PID" 2> /dev/null || true; fi
-    if declare -F end_programs_on_display > /dev/null; then end_programs_on_display; fi
     kill "$XVFB_PID" 2> /dev/null || true
     wait 2> /dev/null || true
     rm -rf "$WORK"
