@@ -15,7 +15,7 @@ source "$(dirname "$0")/play_script.sh"
 measure() {
     local name=$1 title=$2 runner="" window="" attempt
     shift 2
-    for attempt in 1 2 3; do  # as launch does: this Xvfb may reset a connection made right after another
+    for attempt in 1 2 3; do  # as launch does: a program that ends at once is started again
         ( TIMEFORMAT='%3U %3S'; { time "$@" 2> "$WORK/$name.log"; } 2> "$WORK/$name.time" ) &
         runner=$!
         window=$(find_window "$title" "$runner" 2> /dev/null) && break

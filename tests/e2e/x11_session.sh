@@ -18,7 +18,9 @@ fail() {
 start_display() {
     WORK=$(mktemp -d)
     exec 5> "$WORK/display"
-    Xvfb -displayfd 5 -screen 0 "${XVFB_SCREEN:-640x520x24}" -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+    # An X server resets when its last client leaves, and turns away a program that connects
+    # meanwhile: xdotool's quick looks for a window that is still coming would do just that.
+    Xvfb -displayfd 5 -screen 0 "${XVFB_SCREEN:-640x520x24}" -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$WORK/display" ] && break
@@ -53,8 +55,8 @@ find_window() {
 }
 
 # launch NAME LOG COMMAND...: starts the program and waits for its window named NAME; sets
-# GAME_PID and WINDOW. This Xvfb now and then resets a connection opened right after another,
-# so a program that ends at once without a window is started again, three times at most.
+# GAME_PID and WINDOW. A program that ends at once without a window is started again, three
+# times at most, saying each time what it ended with.
 launch() {
     local name=$1 log=$2
     shift 2
@@ -63,7 +65,9 @@ launch() {
         GAME_PID=$!
         WINDOW=$(find_window "$name" "$GAME_PID" 2> /dev/null) && return 0
         kill -0 "$GAME_PID" 2> /dev/null && fail "no window named $name"
-        echo "it ended without a window (attempt $attempt); starting it again" >&2
+        wait "$GAME_PID"
+        echo "it ended with $? without a window (attempt $attempt); starting it again" >&2
+        grep -av '^ALSA lib' "$log" | tail -n 5 >&2
     done
     fail "the program never showed its window"
 }

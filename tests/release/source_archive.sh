@@ -22,8 +22,8 @@ mapfile -t commands < <(readme_commands "$tree/README.md" Play)
 for command in "${commands[@]:0:${#commands[@]}-1}"; do
     (cd "$tree" && bash -c "$command") > "$WORK/build.log" 2>&1 || fail "$command failed"
 done
-# As launch does, a program that ends at once without a window (this Xvfb now and then resets a
-# connection) is started again; the build is done by then, so only the game starts.
+# As launch does, a program that ends at once without a window is started again; the build is
+# done by then, so only the game starts.
 WINDOW=""
 for attempt in 1 2 3; do
     (cd "$tree" && exec bash -c "${commands[-1]}") > "$WORK/play.log" 2>&1 &
