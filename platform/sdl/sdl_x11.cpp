@@ -72,8 +72,8 @@ float ScaleOfXResources(const char* resources)
             const char* value = line + sizeof kDpiName - 1;
             char* end = nullptr;
             const double dpi = std::strtod(value, &end);
-            const bool sound = end != value && std::isfinite(dpi) && dpi > 0 && dpi < 100 * kPlainDpi;
-            return sound ? static_cast<float>(dpi / kPlainDpi) : 0.0f;
+            const bool plausible = end != value && std::isfinite(dpi) && dpi > 0 && dpi < 100 * kPlainDpi;
+            return plausible ? static_cast<float>(dpi / kPlainDpi) : 0.0f;
         }
         line = std::strchr(line, '\n');
         if (line != nullptr)
