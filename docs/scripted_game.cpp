@@ -339,8 +339,6 @@ void WaitForLiveMessage(uint32_t dueTick)
     g_timeMs = std::max(wakeMs, g_timeMs);
 }
 
-void PlayCue(int32_t) {}
-void StopSound() {}
 void PostQuit(int32_t exitCode) { Queue(g_timeMs, MessageKind::kQuit, exitCode); }
 
 WindowHandle CreateMainWindow(ModuleHandle, int32_t)
@@ -349,12 +347,6 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t)
     SetUpGame(window);
     return window;
 }
-
-CanvasHandle TakeWindowCanvas(WindowHandle) { return nullptr; }
-void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}
-void CopyRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, CanvasHandle, int32_t, int32_t) {}
-void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }
 
 namespace {
 

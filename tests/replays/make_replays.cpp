@@ -531,8 +531,6 @@ void WaitForLiveMessage(uint32_t dueTick)
     g_nowMs = wakeMs;
 }
 
-void PlayCue(int32_t) {}
-void StopSound() {}
 void PostQuit(int32_t) { g_quitPosted = true; }
 
 WindowHandle CreateMainWindow(ModuleHandle, int32_t)
@@ -540,12 +538,6 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t)
     SetUpGame(nullptr);
     return nullptr;
 }
-
-CanvasHandle TakeWindowCanvas(WindowHandle) { return nullptr; }
-void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}
-void CopyRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, CanvasHandle, int32_t, int32_t) {}
-void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }
 
 int main(int argc, char** argv)
 {

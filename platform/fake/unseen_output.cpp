@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+// The seam's drawing and sound for programs that play the game unseen: nothing is drawn or heard.
+#include "platform/platform.h"
+
+CanvasHandle TakeWindowCanvas(WindowHandle) { return nullptr; }
+void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}
+void CopyRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, CanvasHandle, int32_t, int32_t) {}
+void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }
+void PlayCue(int32_t) {}
+void StopSound() {}
