@@ -68,17 +68,14 @@ screenshot "$WORK/escaped.png"
 
 xdo key Return
 sleep 0.4
-xmessage -geometry +500+0 "another program" 2> /dev/null &
-other_pid=$!
-other=$(find_window xmessage "$other_pid") || exit 1
-xdo windowfocus "$other"
+focus_another_program
 sleep 0.5
 screenshot "$WORK/away.png"
 [ "$(differing_pixels "$WORK/away.png" "$GOLDEN/paused.bmp" 198x59+31+250)" = 0 ] ||
     fail "losing the focus in play did not pause the game"
 xdo windowfocus "$WINDOW"
 sleep 0.5
-kill "$other_pid"
+kill "$OTHER_PID"
 screenshot "$WORK/back.png"
 [ "$(differing_pixels "$WORK/back.png" "$GOLDEN/paused.bmp" 198x59+31+250)" = 0 ] ||
     fail "the focus coming back resumed the game"

@@ -51,10 +51,7 @@ done
 
 # The focus to another program during play: the pause panel, which stays when the game gets the
 # focus back (and a click into its window) until Space.
-xmessage -geometry +500+0 "another program" 2> /dev/null &
-other_pid=$!
-other=$(find_window xmessage "$other_pid") || exit 1
-xdo windowfocus "$other"
+focus_another_program
 sleep 0.3
 screenshot "$WORK/paused.png"
 expect_pause_panel
@@ -62,7 +59,7 @@ xdo windowfocus "$WINDOW"
 sleep 0.1
 xdo mousemove --window "$WINDOW" 340 150 click 1
 sleep 1.8                                     # more than a gravity step
-kill "$other_pid"
+kill "$OTHER_PID"
 screenshot "$WORK/still.png"
 [ "$(differing_pixels "$WORK/paused.png" "$WORK/still.png")" = 0 ] ||
     fail "the game went on when it got the focus back"

@@ -157,19 +157,25 @@ expect_pause_panel() {
     [ "$diff" = 0 ] || fail "no pause panel ($diff pixels differ from the golden frame)"
 }
 
+# focus_another_program: opens another program's window beside the game's and gives it the
+# focus; sets OTHER_PID.
+focus_another_program() {
+    local other
+    xmessage -geometry +500+0 "another program" 2> /dev/null &
+    OTHER_PID=$!
+    other=$(find_window xmessage "$OTHER_PID") || exit 1
+    xdo windowfocus "$other"
+}
+
 # Keys held while another program has the focus do not reach the polled keys: Esc held there
 # must not open the menu over the paused game.
 expect_no_keys_without_focus() {
-    local other_pid other
-    xmessage -geometry +500+0 "another program" 2> /dev/null &
-    other_pid=$!
-    other=$(find_window xmessage "$other_pid") || exit 1
-    xdo windowfocus "$other"
+    focus_another_program
     sleep 0.3
     hold Escape 0.3
     sleep 0.3
     screenshot "$WORK/unfocused.png"
-    kill "$other_pid"
+    kill "$OTHER_PID"
     [ "$(differing_pixels "$WORK/paused.png" "$WORK/unfocused.png")" = 0 ] ||
         fail "a key held in another window reached the game"
     # Back in the game as a player comes back: the focus, and a click into the window.
