@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+#include "seam/inputs.h"
+
 namespace {
 
 struct Clocks {

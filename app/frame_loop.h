@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 // What a message does, the three timed operations, and the gravity interval they run by.
 struct LoopSteps {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/frame_loop.h"
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 extern const char* const g_windowTitle;
 

@@ -18,7 +18,7 @@
 #include "app/frame_loop.h"
 #include "app/setup.h"
 #include "game/playfield.h"
-#include "platform/platform.h"
+#include "seam/inputs.h"
 
 const char* const g_windowTitle = "Lodestack";
 void SetUpGame(WindowHandle) {}

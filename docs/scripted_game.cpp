@@ -28,7 +28,7 @@
 #include "game/rotation.h"
 #include "game/rows.h"
 #include "gfx/frame.h"
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 struct CopyNote {
     CanvasHandle to;

@@ -3,7 +3,8 @@
 #include "game/input.h"
 
 #include "game/playfield.h"
-#include "platform/platform.h"
+#include "seam/inputs.h"
+#include "seam/platform.h"
 
 int32_t g_softDropSound = 0;
 

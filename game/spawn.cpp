@@ -3,7 +3,7 @@
 #include "game/spawn.h"
 
 #include "game/playfield.h"
-#include "platform/platform.h"
+#include "seam/inputs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 extern int32_t g_clientWidth;
 extern int32_t g_clientHeight;

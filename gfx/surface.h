@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 class Surface {
 public:

@@ -4,7 +4,7 @@
 
 #include "game/playfield.h"
 #include "game/rotation.h"
-#include "platform/platform.h"
+#include "seam/platform.h"
 #include "res/resource_ids.h"
 
 int32_t g_menuScreen = 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 enum class RecordKind { kTick, kKeyState, kMessage };
 

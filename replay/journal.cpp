@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/platform.h"
 #include "replay/format.h"
+#include "seam/inputs.h"
 
 namespace {
 

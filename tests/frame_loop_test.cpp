@@ -10,6 +10,7 @@
 #include "app/frame_loop.h"
 #include "game/playfield.h"
 #include "platform/fake/fake_platform.h"
+#include "seam/inputs.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/gravity.h"
-#include "platform/platform.h"
+#include "seam/platform.h"
 #include "world.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 struct KeyChange {
     uint32_t atMs;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/gravity.h"
-#include "platform/platform.h"
+#include "seam/platform.h"
 #include "res/resource_ids.h"
 #include "world.h"
 

@@ -10,7 +10,7 @@
 
 #include "game/gravity.h"
 #include "game/spawn.h"
-#include "platform/platform.h"
+#include "seam/platform.h"
 #include "world.h"
 
 namespace {

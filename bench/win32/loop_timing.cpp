@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/frame_loop.h"
+#include "seam/inputs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 enum class FakeCall { kPlayCue, kStopSound, kPostQuit, kOutline };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The seam's drawing and sound for programs that play the game unseen: nothing is drawn or heard.
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 CanvasHandle TakeWindowCanvas(WindowHandle) { return nullptr; }
 void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 struct PlatformWindow {
     SDL_Window* window;

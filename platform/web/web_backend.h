@@ -2,7 +2,7 @@
 // What the browser backend's files share: the handles' insides and what they ask of the page.
 #pragma once
 
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 // The page's canvas, which shows the window's picture.
 struct PlatformWindow {

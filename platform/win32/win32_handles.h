@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 inline HWND AsWindow(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 inline HDC AsDc(CanvasHandle canvas) { return reinterpret_cast<HDC>(canvas); }

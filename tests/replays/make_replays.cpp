@@ -25,7 +25,7 @@
 #include "game/rotation.h"
 #include "game/spawn.h"
 #include "menu/menu.h"
-#include "platform/platform.h"
+#include "seam/platform.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "app/frame_loop.h"
 #include "game/playfield.h"
+#include "seam/inputs.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The seam: the only way the game reaches the clock, the keys, sound, the window and its pixels.
-// Each backend (platform/sdl, platform/win32, platform/fake) defines the functions of the second
-// part; one is chosen at link time.
+// Each backend (platform/sdl, platform/win32, platform/web, platform/fake) defines the functions
+// below; one is chosen at link time. What the game reads through them is in seam/inputs.h.
 #pragma once
 
 #include <cstdint>
@@ -44,27 +44,6 @@ using ModuleHandle = PlatformModule*;
 using WindowHandle = PlatformWindow*;
 using CanvasHandle = PlatformCanvas*;
 using PictureHandle = PlatformPicture*;
-
-// ---- What the game reads from outside ----
-// Everything that makes one game differ from another comes in through these four. They are
-// defined once, over the backend's own inputs below, by the journal (replay/journal.cpp), which
-// passes them on, records them, or plays a recorded game back in their place.
-
-// Milliseconds since some fixed moment, wrapping at 2^32. Read by the frame loop's clocks and
-// by the random generator's seeding.
-uint32_t TickCount();
-
-// Whether the key counts as down at this poll. Asked by PollInput for Esc, Down, Left and Right.
-bool IsKeyDown(int32_t key);
-
-// Takes at most one waiting message without waiting. Called by the frame loop once a pass.
-bool TakeMessage(Message* message);
-
-// Sleeps until a message waits or the tick counter reaches `dueTick`, taking no message. Called
-// by the frame loop when nothing is due.
-void WaitForMessage(uint32_t dueTick);
-
-// ---- What each backend defines ----
 
 // The platform's millisecond counter, wrapping at 2^32.
 uint32_t LiveTickCount();
