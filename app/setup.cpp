@@ -13,6 +13,7 @@
 #include "game/spawn.h"
 #include "gfx/frame.h"
 #include "gfx/surface.h"
+#include "keys/keys.h"
 #include "menu/menu.h"
 #include "replay/journal.h"
 #include "res/resource_ids.h"
@@ -37,7 +38,7 @@ void HandleMessage(const Message& message)
     }
 }
 
-// A poll of the keys, after which the backend forgets taps already counted.
+// A poll of the keys, after which the key state forgets the presses it counted.
 void PollKeys()
 {
     PollInput();

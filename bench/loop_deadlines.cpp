@@ -18,6 +18,7 @@
 #include "app/frame_loop.h"
 #include "app/setup.h"
 #include "game/playfield.h"
+#include "keys/keys.h"
 #include "seam/inputs.h"
 
 const char* const g_windowTitle = "Lodestack";
@@ -100,7 +101,7 @@ uint32_t TickCount()
     g_readsThisPass.push_back(LiveTickCount());
     return g_readsThisPass.back();
 }
-bool IsKeyDown(int32_t key) { return LiveKeyDown(key); }
+bool IsKeyDown(int32_t key) { return KeyDownAtPoll(key); }
 bool TakeMessage(Message* message)
 {
     NoteRestarts();

@@ -28,6 +28,7 @@
 #include "game/rotation.h"
 #include "game/rows.h"
 #include "gfx/frame.h"
+#include "keys/keys.h"
 #include "seam/platform.h"
 
 namespace {
@@ -50,7 +51,6 @@ uint32_t g_timeMs = 1000;
 std::deque<TimedMessage> g_messages;
 
 // What the player holds down at this poll, decided at its first question.
-bool g_pollDecided = false;
 bool g_holdLeft = false, g_holdRight = false, g_holdDown = false;
 
 // The piece the player is placing, and where it wants it.
@@ -259,7 +259,6 @@ void WatchForNewPiece()
 
 void DecidePoll()
 {
-    g_pollDecided = true;
     g_holdLeft = g_holdRight = g_holdDown = false;
     if (g_inMenu != 0 || g_piece[0].falling == 0 || g_targetColumn < 0)
         return;
@@ -299,10 +298,10 @@ NoWindow g_noWindow;
 
 uint32_t LiveTickCount() { return g_timeMs; }
 
-bool LiveKeyDown(int32_t key)
+// The key state asks for every key at once, at a poll's first question, before the poll acts.
+bool KeyHeldNow(int32_t key)
 {
-    if (!g_pollDecided)
-        DecidePoll();
+    DecidePoll();
     switch (key) {
     case kKeyLeft: return g_holdLeft;
     case kKeyRight: return g_holdRight;
@@ -310,8 +309,6 @@ bool LiveKeyDown(int32_t key)
     default: return false;
     }
 }
-
-void EndKeyPoll() { g_pollDecided = false; }
 
 bool TakeLiveMessage(Message* message)
 {
@@ -344,6 +341,7 @@ void PostQuit(int32_t exitCode) { Queue(g_timeMs, MessageKind::kQuit, exitCode);
 WindowHandle CreateMainWindow(ModuleHandle, int32_t)
 {
     const WindowHandle window = reinterpret_cast<WindowHandle>(&g_noWindow);
+    GainFocus();
     SetUpGame(window);
     return window;
 }

@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "fuzz/fault.h"
-#include "gfx/surface.h"
 #include "res/embedded.h"
 #include "res/resource_ids.h"
 
 struct PlatformPicture {
+    std::string name;
     int32_t width, height;
 };
 
@@ -30,6 +30,9 @@ struct PlatformWindow {
 
 namespace {
 
+// The error Windows gives for a resource that is not in the module.
+constexpr uint32_t kResourceNotFound = 1814;
+
 struct PictureName {
     int32_t id;
     const char* name;
@@ -45,7 +48,7 @@ const PictureName kPictureNames[] = {
     {IDB_MENU_SHEET, "the menu sheet"},
 };
 
-PlatformWindow g_window = {{"the window", nullptr}, {480, 480}, false};
+PlatformWindow g_window = {{"the window", nullptr}, {"the window", 480, 480}, false};
 Drawing g_drawing;
 
 std::string NameOf(int32_t resourceId)
@@ -69,7 +72,7 @@ PlatformPicture* PictureOf(int32_t resourceId)
     if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
         return nullptr;
     // A negative height says the rows run from the top.
-    return new PlatformPicture{Read32(bytes, 18), std::abs(Read32(bytes, 22))};
+    return new PlatformPicture{NameOf(resourceId), Read32(bytes, 18), std::abs(Read32(bytes, 22))};
 }
 
 void CheckReference(CanvasHandle dc)
@@ -163,38 +166,52 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
 
 bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }
 
-void Surface::Release()
+CanvasHandle NewCanvas(CanvasHandle reference)
 {
-    delete m_bitmap;
-    delete m_dc;
+    CheckReference(reference);
+    return new PlatformCanvas{"a surface", nullptr};
 }
 
-void Surface::LoadFromResource(ModuleHandle, CanvasHandle dc, int32_t resourceId)
+void FreeCanvas(CanvasHandle canvas) { delete canvas; }
+
+PictureHandle LoadResourcePicture(ModuleHandle, CanvasHandle reference, int32_t resourceId, uint32_t* errorCode)
 {
-    CheckReference(dc);
-    if (m_dc != nullptr)
-        Release();
-    m_bitmap = PictureOf(resourceId);
-    m_oldBitmap = nullptr;
-    m_dc = new PlatformCanvas{NameOf(resourceId), m_bitmap};
-    m_width = m_bitmap != nullptr ? m_bitmap->width : 0;
-    m_height = m_bitmap != nullptr ? m_bitmap->height : 0;
+    CheckReference(reference);
+    PlatformPicture* picture = PictureOf(resourceId);
+    if (picture == nullptr)
+        *errorCode = kResourceNotFound;
+    return picture;
 }
 
-void Surface::LoadFromFile(CanvasHandle dc, const char* path)
+PictureHandle LoadFilePicture(CanvasHandle reference, const char* path)
 {
-    CheckReference(dc);
+    CheckReference(reference);
     Fault(std::string("the game loads a picture from a file: ") + path);
 }
 
-void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
+PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height)
 {
-    CheckReference(dc);
-    if (m_dc != nullptr)
-        Release();
-    m_bitmap = new PlatformPicture{width, height};
-    m_oldBitmap = nullptr;
-    m_dc = new PlatformCanvas{"the back buffer", m_bitmap};
-    m_width = width;
-    m_height = height;
+    CheckReference(reference);
+    return new PlatformPicture{"the back buffer", width, height};
 }
+
+void FreePicture(PictureHandle picture) { delete picture; }
+
+PictureHandle SelectPicture(CanvasHandle canvas, PictureHandle picture)
+{
+    if (picture == nullptr)
+        return nullptr;
+    PlatformPicture* previous = canvas->picture;
+    canvas->picture = picture;
+    canvas->name = picture->name;
+    return previous;
+}
+
+void MeasurePicture(PictureHandle picture, int32_t* width, int32_t* height)
+{
+    *width = picture != nullptr ? picture->width : 0;
+    *height = picture != nullptr ? picture->height : 0;
+}
+
+// The fuzzers play with the game's own pictures, every one of which loads.
+void ShowMessage(const char* text, const char*, bool) { Fault(std::string("a message box: ") + text); }

@@ -14,7 +14,6 @@ public:
     Surface& operator=(const Surface&) = delete;
 
     void Reset();
-    // Release and the three fills are defined by each backend, over its own pictures.
     void Release();
     void LoadFromResource(ModuleHandle instance, CanvasHandle dc, int32_t resourceId);
     void LoadFromFile(CanvasHandle dc, const char* path);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "keys/keys.h"
 #include "replay/format.h"
 #include "seam/inputs.h"
 
@@ -201,9 +202,9 @@ bool IsKeyDown(int32_t key)
     if (!IsRecordedKey(key))
         return false;
     switch (g_mode) {
-    case Mode::kLive: return LiveKeyDown(key);
+    case Mode::kLive: return KeyDownAtPoll(key);
     case Mode::kRecording: {
-        const bool down = LiveKeyDown(key);
+        const bool down = KeyDownAtPoll(key);
         WriteKeyState(g_writer, key, down);
         return down;
     }

@@ -45,22 +45,30 @@ using WindowHandle = PlatformWindow*;
 using CanvasHandle = PlatformCanvas*;
 using PictureHandle = PlatformPicture*;
 
-// The platform's millisecond counter, wrapping at 2^32.
+// ---- The clock, the keys and the messages ----
+
+// The platform's millisecond counter, wrapping at 2^32. Read by the journal for TickCount.
 uint32_t LiveTickCount();
 
-// Whether the key is held now, or was pressed since the last poll ended; either only while the
-// game's window has the keyboard focus.
-bool LiveKeyDown(int32_t key);
-
-// Called after each keyboard poll: a key pressed and released before it no longer counts.
-void EndKeyPoll();
+// Whether the platform itself says the game key `key` is held at this moment, where it can (a
+// key state it keeps, as Windows does); false where the backend tells the key state what is
+// held instead (keys/keys.h). Asked by the key state at the first question of each poll.
+bool KeyHeldNow(int32_t key);
 
 // Takes at most one waiting platform message without waiting, does what only the platform needs
-// done with it, and says what it means to the game; false when none waited.
+// done with it, and says what it means to the game; false when none waited. Taken by the
+// journal for TakeMessage, once a pass of the frame loop.
 bool TakeLiveMessage(Message* message);
 
 // Sleeps until a platform message waits or LiveTickCount reaches `dueTick`, taking no message.
+// Called by the journal for WaitForMessage.
 void WaitForLiveMessage(uint32_t dueTick);
+
+// Asks the frame loop to end with `exitCode`: the quit message arrives through TakeLiveMessage.
+// Called by the menu's Exit item.
+void PostQuit(int32_t exitCode);
+
+// ---- Sound ----
 
 // Starts the sound resource `soundId` in the background, cutting off whatever plays.
 // Called by the menu keys, the rotate key and the first frame of a row-clear flash.
@@ -69,13 +77,47 @@ void PlayCue(int32_t soundId);
 // Silences whatever sound plays. Called by PollInput when a soft drop ends.
 void StopSound();
 
-// Asks the frame loop to end with `exitCode`: the quit message arrives through TakeLiveMessage.
-// Called by the menu's Exit item.
-void PostQuit(int32_t exitCode);
+// ---- The window ----
 
 // Creates and shows the game's one window; the game is set up (SetUpGame) while it is created.
-// Called once at start. Does not return when the window cannot be created: it ends the process.
+// Called once at start, by RunGame. Does not return when the window cannot be created: it ends
+// the process.
 WindowHandle CreateMainWindow(ModuleHandle instance, int32_t showCommand);
+
+// Shows `text` under `caption` in a message box, with the error icon when `isError`; returns
+// when the player has dismissed it. Called when a picture cannot be loaded.
+void ShowMessage(const char* text, const char* caption, bool isError);
+
+// ---- Pictures, for Surface (gfx/surface.cpp) ----
+
+// A canvas of its own for an off-screen picture, which draws as `reference` (the window's
+// canvas, taken for the set-up) does; freed by FreeCanvas once no picture it had is needed.
+CanvasHandle NewCanvas(CanvasHandle reference);
+void FreeCanvas(CanvasHandle canvas);
+
+// The bitmap resource `resourceId` of `module`, converted for drawing onto `reference`; none
+// when it cannot be had, and then `errorCode` says why in the platform's numbers.
+PictureHandle LoadResourcePicture(ModuleHandle module, CanvasHandle reference, int32_t resourceId,
+                                  uint32_t* errorCode);
+
+// The bitmap file at `path`, converted for drawing onto `reference`; none when it cannot be had.
+PictureHandle LoadFilePicture(CanvasHandle reference, const char* path);
+
+// A picture of `width` x `height` pixels, for drawing onto `reference`, whose pixels the first
+// copies into it give.
+PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height);
+
+// Frees a picture no canvas has selected any more; none frees nothing.
+void FreePicture(PictureHandle picture);
+
+// Selects `picture` into `canvas`, so that drawing onto the canvas draws into the picture, and
+// returns the picture selected before. Selecting none changes nothing and returns none.
+PictureHandle SelectPicture(CanvasHandle canvas, PictureHandle picture);
+
+// The picture's width and height in pixels; 0 and 0 for none.
+void MeasurePicture(PictureHandle picture, int32_t* width, int32_t* height);
+
+// ---- Drawing, for DrawFrame and the checksums ----
 
 // The window's canvas, taken for one frame or for the set-up, and given back after.
 CanvasHandle TakeWindowCanvas(WindowHandle window);

@@ -64,7 +64,7 @@ TEST(GravityTick, ShiftedOffItsSupportItFallsOn)
     Settle({116, 115});                 // a ledge under columns 5 and 6 of row 11
     PutPiece(kShapeO, 0, 105, kO);      // cells 104, 105, 94, 95, resting on 115
     FakeSetKey(kKeyLeft, true);
-    PollInput();                        // now over 113 and 114: free
+    Poll();                        // now over 113 and 114: free
     FakeSetKey(kKeyLeft, false);
     EXPECT_EQ(g_piece[0].cell, 104);
     GravityTick();

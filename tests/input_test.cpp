@@ -73,7 +73,7 @@ TEST(PollInput, OnePollByTheKeysHeld)
         for (int32_t key : c.keysHeld)
             FakeSetKey(key, true);
 
-        PollInput();
+        Poll();
 
         EXPECT_EQ(g_piece[0].cell, c.pivotAfter);
         EXPECT_EQ(g_inMenu, c.inMenuAfter);
@@ -92,25 +92,25 @@ TEST(PollInput, HeldDownStopsTheSoundUntilTheLockThenDropsTheNextPiece)
     g_nextColor = 4;
     FakeSetKey(kKeyDown, true);
 
-    PollInput();  // onto the floor
+    Poll();  // onto the floor
     EXPECT_EQ(g_piece[0].cell, 205);
     EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{});
     for (int poll = 0; poll < 3; ++poll) {
-        PollInput();
+        Poll();
         EXPECT_EQ(g_piece[0].cell, 205);
         EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{kStop}) << "poll " << poll;
     }
 
     GravityTick();  // locks and brings in the next O at 15
     EXPECT_EQ(g_piece[0].cell, 15);
-    PollInput();
-    PollInput();
+    Poll();
+    Poll();
     EXPECT_EQ(g_piece[0].cell, 35);
     EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{});
 
     FakeSetKey(kKeyDown, false);
-    PollInput();
-    PollInput();
+    Poll();
+    Poll();
     EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{kStop}) << "one stop for the release";
 }
 
@@ -120,19 +120,19 @@ TEST(PollInput, DownHeldWhenEscOpensTheMenuStopsTheSoundAtTheFirstPollAfterStart
     PutPiece(kShapeO, 0, 95, kO);
     FakeSetKey(kKeyEscape, true);
     FakeSetKey(kKeyDown, true);
-    PollInput();  // the menu opens, and the drop held at the same moment still acts once
+    Poll();  // the menu opens, and the drop held at the same moment still acts once
     EXPECT_EQ(g_inMenu, 1);
     EXPECT_EQ(g_piece[0].cell, 105);
 
     FakeReleaseAllKeys();
-    PollInput();  // in the menu: nothing, not even the stop
+    Poll();  // in the menu: nothing, not even the stop
     HandleKeyDown(kKeyEnter);  // Start, with the cursor on it
     ASSERT_EQ(g_inMenu, 0);
     EXPECT_EQ(FakeTakeEvents(), (std::vector<FakeEvent>{{FakeCall::kPlayCue, IDR_SOUND_SELECT}}));
 
-    PollInput();
+    Poll();
     EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{kStop}) << "the select cue is cut off";
-    PollInput();
+    Poll();
     EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{}) << "one stop only";
 }
 

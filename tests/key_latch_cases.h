@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The key latch as a table: when keys go down and up, against the ticks of the polls, and what
-// each poll must see. Run over the fake seam and over the SDL backend's key state.
+// each poll must see, for the key state (keys/).
 #pragma once
 
 #include <cstdint>
 #include <iterator>
 #include <vector>
 
+#include "keys/keys.h"
 #include "seam/platform.h"
 
 struct KeyChange {
@@ -48,7 +49,7 @@ inline const LatchCase kLatchCases[] = {
      {false, false, false, false}},
 };
 
-// Plays the case's changes through `change` between the polls, each poll asking LiveKeyDown as
+// Plays the case's changes through `change` between the polls, each poll asking KeyDownAtPoll as
 // PollInput does (Left, then Left again) and ending with EndKeyPoll; gives Left's answers.
 template <typename Change>
 std::vector<bool> PlayLatchCase(const LatchCase& c, Change change)
@@ -58,8 +59,8 @@ std::vector<bool> PlayLatchCase(const LatchCase& c, Change change)
     for (uint32_t pollTick : kPollTicks) {
         for (; next < c.changes.size() && c.changes[next].atMs < pollTick; ++next)
             change(c.changes[next]);
-        const bool first = LiveKeyDown(kKeyLeft);
-        answers.push_back(first && LiveKeyDown(kKeyLeft));
+        const bool first = KeyDownAtPoll(kKeyLeft);
+        answers.push_back(first && KeyDownAtPoll(kKeyLeft));
         EndKeyPoll();
     }
     return answers;

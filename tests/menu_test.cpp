@@ -128,6 +128,33 @@ TEST(HandleKeyDown, EachKeyInEachState)
     }
 }
 
+TEST(PauseForLostFocus, PausesOnlyAGameInPlay)
+{
+    const struct {
+        const char* name;
+        FrontEnd before, after;
+    } cases[] = {
+        {"playing: paused", kPlaying, kPausedGame},
+        {"already paused: still paused", kPausedGame, kPausedGame},
+        {"game over: not paused", kOverGame, kOverGame},
+        {"in the main menu: not paused", kMainMenu, kMainMenu},
+        {"in the menu over a paused game: still paused", With(kMainMenu, [](FrontEnd& f) { f.paused = 1; }),
+         With(kMainMenu, [](FrontEnd& f) { f.paused = 1; })},
+        {"on the difficulty screen: not paused", kDifficulty, kDifficulty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetWorld();
+        PutPiece(kShapeT, 0, 95, {-10, -1, +1});
+        Enter(c.before);
+
+        PauseForLostFocus();
+
+        EXPECT_EQ(Observe(), c.after);
+        EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{});
+    }
+}
+
 TEST(HandleKeyDown, ValuesWrapOrHoldAndStillClick)
 {
     const struct {
@@ -366,7 +393,7 @@ TEST(HandleKeyDown, HeldEscDuringPlayOpensTheMenuThenRepeatsFindIt)
     FakeSetKey(kKeyEscape, true);
     HandleKeyDown(kKeyEscape);  // the first press: the poll has not yet seen it
     EXPECT_EQ(g_inMenu, 0);
-    PollInput();
+    Poll();
     EXPECT_EQ(g_inMenu, 1);
     HandleKeyDown(kKeyEscape);  // auto-repeat
     EXPECT_EQ(g_menuCursor, 4);

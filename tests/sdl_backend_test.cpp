@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The Linux backend headless, on SDL's dummy video: the key latch and the keys as the game reads
-// them, a virtual gamepad playing, and what the backend does with a failing SDL or a bad file.
+// The Linux backend headless, on SDL's dummy video: its key events reaching the key state, the
+// keys as the game reads them, a virtual gamepad playing, and what the backend does with a
+// failing SDL or a bad file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +15,7 @@
 #include "game/playfield.h"
 #include "gfx/frame.h"
 #include "gfx/surface.h"
-#include "key_latch_cases.h"
+#include "keys/keys.h"
 #include "menu/menu.h"
 #include "platform/sdl/sdl_backend.h"
 #include "res/embedded.h"
@@ -99,18 +100,6 @@ protected:
 
 // ---- The key latch ----
 
-TEST_F(SdlBackend, KeyLatchSeesEachPressAtTheNextPoll)
-{
-    for (const LatchCase& c : kLatchCases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        const auto change = [](const KeyChange& k) {
-            PushKey(k.key == kKeyLeft ? SDL_SCANCODE_LEFT : SDL_SCANCODE_RIGHT, k.down);
-        };
-        EXPECT_EQ(PlayLatchCase(c, change), c.leftAtPolls);
-    }
-}
-
 TEST_F(SdlBackend, EveryQuestionOfAPollGetsTheSameAnswer)
 {
     const struct {
@@ -125,9 +114,9 @@ TEST_F(SdlBackend, EveryQuestionOfAPollGetsTheSameAnswer)
         SetUp();
         if (c.downBefore)
             PushKey(SDL_SCANCODE_DOWN, true);
-        const bool first = LiveKeyDown(kKeyDown);
+        const bool first = KeyDownAtPoll(kKeyDown);
         PushKey(SDL_SCANCODE_DOWN, !c.downBefore);
-        EXPECT_EQ(LiveKeyDown(kKeyDown), first);
+        EXPECT_EQ(KeyDownAtPoll(kKeyDown), first);
         EXPECT_EQ(first, c.downBefore);
         EndKeyPoll();
         PushKey(SDL_SCANCODE_DOWN, false);
@@ -139,9 +128,9 @@ TEST_F(SdlBackend, ATapIsSeenBeforeItsMessagesAreTaken)
     // Messages are taken one a pass; the poll of the same pass must already see the tap.
     PushKey(SDL_SCANCODE_ESCAPE, true);
     PushKey(SDL_SCANCODE_ESCAPE, false);
-    EXPECT_TRUE(LiveKeyDown(kKeyEscape));
+    EXPECT_TRUE(KeyDownAtPoll(kKeyEscape));
     EndKeyPoll();
-    EXPECT_FALSE(LiveKeyDown(kKeyEscape)) << "once";
+    EXPECT_FALSE(KeyDownAtPoll(kKeyEscape)) << "once";
 }
 
 TEST_F(SdlBackend, LosingTheFocusForgetsTheKeys)
@@ -162,11 +151,11 @@ TEST_F(SdlBackend, LosingTheFocusForgetsTheKeys)
         PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
         const std::vector<Message> messages = TakeAllMessages();
         EXPECT_EQ(messages.back().kind, MessageKind::kFocusLost);
-        EXPECT_FALSE(LiveKeyDown(kKeyLeft));
+        EXPECT_FALSE(KeyDownAtPoll(kKeyLeft));
         EndKeyPoll();
         PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
         TakeAllMessages();
-        EXPECT_FALSE(LiveKeyDown(kKeyLeft)) << "the focus coming back presses nothing";
+        EXPECT_FALSE(KeyDownAtPoll(kKeyLeft)) << "the focus coming back presses nothing";
         EndKeyPoll();
         PushKey(SDL_SCANCODE_LEFT, false);
     }
@@ -206,7 +195,7 @@ TEST_F(SdlBackend, KeysAsTheWindowsBuildReadsThem)
         EXPECT_EQ(messages[0].kind, c.message.kind);
         EXPECT_EQ(messages[0].value, c.message.value);
         for (int32_t key : {kKeyEscape, kKeyLeft, kKeyRight, kKeyDown})
-            EXPECT_EQ(LiveKeyDown(key), key == c.polledKey) << "polled key " << key;
+            EXPECT_EQ(KeyDownAtPoll(key), key == c.polledKey) << "polled key " << key;
         EndKeyPoll();
         PushKey(c.scancode, false, c.modifiers);
         TakeAllMessages();
@@ -300,14 +289,14 @@ TEST_F(SdlBackend, APadsButtonsAndStickAreTheGameKeys)
             SetAxis(pad, c.axis, c.value);
         EXPECT_EQ(KeyDownsIn(TakeAllMessages()), c.keyDowns);
         for (int32_t key : {kKeyEscape, kKeyLeft, kKeyRight, kKeyDown})
-            EXPECT_EQ(LiveKeyDown(key), key == c.polledKey) << "polled key " << key;
+            EXPECT_EQ(KeyDownAtPoll(key), key == c.polledKey) << "polled key " << key;
         EndKeyPoll();
         if (c.button >= 0)
             SetButton(pad, static_cast<SDL_GameControllerButton>(c.button), false);
         else
             SetAxis(pad, c.axis, 0);
         EXPECT_EQ(KeyDownsIn(TakeAllMessages()), std::vector<int32_t>{}) << "letting go sends nothing";
-        EXPECT_FALSE(LiveKeyDown(c.polledKey));
+        EXPECT_FALSE(KeyDownAtPoll(c.polledKey));
         EndKeyPoll();
     }
     UnplugPad(pad);
@@ -362,16 +351,16 @@ TEST_F(SdlBackend, APadPluggedOutLetsGoOfItsKeys)
     const VirtualPad pad = PlugInPad();
     SetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
     TakeAllMessages();
-    EXPECT_TRUE(LiveKeyDown(kKeyDown));
+    EXPECT_TRUE(KeyDownAtPoll(kKeyDown));
     EndKeyPoll();
     UnplugPad(pad);
-    EXPECT_FALSE(LiveKeyDown(kKeyDown));
+    EXPECT_FALSE(KeyDownAtPoll(kKeyDown));
     EndKeyPoll();
 
     const VirtualPad another = PlugInPad();  // plugged in while the game runs
     SetButton(another, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
     EXPECT_EQ(KeyDownsIn(TakeAllMessages()), std::vector<int32_t>{kKeyRight});
-    EXPECT_TRUE(LiveKeyDown(kKeyRight));
+    EXPECT_TRUE(KeyDownAtPoll(kKeyRight));
     EndKeyPoll();
     UnplugPad(another);
 }
@@ -651,29 +640,7 @@ TEST(IconReader, TheGameIconAtTwiceItsSizeIsTheSameDesign)
     SDL_FreeSurface(large);
 }
 
-// ---- The scale ----
-
-TEST(FrameScale, TheOptionElseTheDesktopsScaleElseOne)
-{
-    const struct {
-        const char* name;
-        int32_t option;
-        float desktopScale;
-        int32_t scale;
-    } cases[] = {
-        {"no option, a plain desktop", 0, 1.0f, 1},
-        {"no option, a desktop at twice", 0, 2.0f, 2},
-        {"no option, a desktop at three times", 0, 3.0f, 3},
-        {"no option, one and a half rounds up", 0, 1.5f, 2},
-        {"no option, a little over one", 0, 1.25f, 1},
-        {"no option, nothing reported", 0, 0.0f, 1},
-        {"no option, more than the largest", 0, 12.0f, 8},
-        {"--scale 3 on a desktop at twice", 3, 2.0f, 3},
-        {"--scale 1 on a desktop at twice", 1, 2.0f, 1},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ChooseScale(c.option, c.desktopScale), c.scale) << c.name;
-}
+// ---- The scale an X desktop asks for ----
 
 TEST(FrameScale, AnXDesktopAsksByItsXftDpi)
 {

@@ -51,11 +51,11 @@ struct Player {
                 FakeReleaseAllKeys();
                 FakeSetKey(shift < 0 ? kKeyLeft : kKeyRight, shift != 0);
                 for (int32_t i = 0; i < (shift < 0 ? -shift : shift); ++i)
-                    PollInput();
+                    Poll();
                 FakeReleaseAllKeys();
                 FakeSetKey(kKeyDown, true);
                 for (int32_t i = 0; i < 21; ++i)
-                    PollInput();
+                    Poll();
                 FakeReleaseAllKeys();
                 const int32_t score = StackScore() + static_cast<int32_t>(Below(3));
                 if (score > bestScore) {
@@ -190,7 +190,7 @@ TEST(Soak, RandomPlayerKeepsEveryInvariant)
             if (roll < 70) {
                 HandleKeyDown(player.MenuKey());
             } else if (roll < 80) {
-                PollInput();
+                Poll();
             } else if (roll < 90) {
                 GravityTick();
             } else {
@@ -202,7 +202,7 @@ TEST(Soak, RandomPlayerKeepsEveryInvariant)
                 HandleKeyDown(kKeyUp);
             } else {
                 player.HoldSteeringKeys();
-                PollInput();
+                Poll();
             }
         } else if (roll < 62) {
             GravityTick();

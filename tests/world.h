@@ -9,6 +9,7 @@
 #include "game/input.h"
 #include "game/playfield.h"
 #include "game/rows.h"
+#include "keys/keys.h"
 #include "menu/menu.h"
 #include "platform/fake/fake_platform.h"
 
@@ -48,6 +49,14 @@ inline void ResetWorld()
     FakeSetTick(0);
     FakeReleaseAllKeys();
     FakeTakeEvents();
+}
+
+// One keyboard poll as the frame loop makes it: PollInput, then the end of the poll, after which
+// the key state answers afresh.
+inline void Poll()
+{
+    PollInput();
+    EndKeyPoll();
 }
 
 // Places a falling piece with its pivot at `pivot` and blocks 1 to 3 at the given offsets,

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The seam for tests: a clock, keys and messages the test sets, and a log of what the game
-// asked for. The window and drawing are in fake_canvas.cpp.
+// asked for. The keys reach the game through the key state, as a player's do. The window and
+// drawing are in fake_canvas.cpp.
 #include "platform/fake/fake_platform.h"
 
 #include <algorithm>
 #include <deque>
+#include <set>
+
+#include "keys/keys.h"
 
 namespace {
 
@@ -18,10 +22,12 @@ struct FakeMessage {
 };
 
 uint64_t g_fakeTime = 0;
-bool g_fakeKeys[256] = {};
-bool g_fakeTaps[256] = {};  // pressed since the last poll ended
+std::set<int32_t> g_fakeKeysHeld;  // as the platform's own key state says
 std::vector<FakeEvent> g_fakeEvents;
 std::deque<FakeMessage> g_fakeMessages;
+
+// The fake's window has the focus from the start, as a player's window has once shown.
+[[maybe_unused]] const bool g_focusedAtStart = (GainFocus(), true);
 
 }  // namespace
 
@@ -30,21 +36,30 @@ void FakeSetTime(uint64_t timeMs) { g_fakeTime = timeMs; }
 uint64_t FakeTime() { return g_fakeTime; }
 void FakeAdvance(uint64_t ms) { g_fakeTime += ms; }
 
-void FakeSetKey(int32_t key, bool down) { g_fakeKeys[key & 255] = down; }
+void FakeSetKey(int32_t key, bool down)
+{
+    if (down)
+        g_fakeKeysHeld.insert(key);
+    else
+        g_fakeKeysHeld.erase(key);
+}
 
+// Every key up, and no press left to count: as a focus lost and found again forgets them.
 void FakeReleaseAllKeys()
 {
-    std::fill(std::begin(g_fakeKeys), std::end(g_fakeKeys), false);
-    std::fill(std::begin(g_fakeTaps), std::end(g_fakeTaps), false);
+    g_fakeKeysHeld.clear();
+    LoseFocus();
+    GainFocus();
+    EndKeyPoll();
 }
 
 void FakePressKey(int32_t key)
 {
-    g_fakeKeys[key & 255] = true;
-    g_fakeTaps[key & 255] = true;
+    g_fakeKeysHeld.insert(key);
+    NoteKeyPressed(key);
 }
 
-void FakeReleaseKey(int32_t key) { g_fakeKeys[key & 255] = false; }
+void FakeReleaseKey(int32_t key) { g_fakeKeysHeld.erase(key); }
 
 void FakeQueueMessage(uint64_t timeMs, Message message)
 {
@@ -75,9 +90,7 @@ std::vector<FakeEvent> FakeTakeEvents()
 
 uint32_t LiveTickCount() { return static_cast<uint32_t>(g_fakeTime); }
 
-bool LiveKeyDown(int32_t key) { return g_fakeKeys[key & 255] || g_fakeTaps[key & 255]; }
-
-void EndKeyPoll() { std::fill(std::begin(g_fakeTaps), std::end(g_fakeTaps), false); }
+bool KeyHeldNow(int32_t key) { return g_fakeKeysHeld.count(key) != 0; }
 
 void PlayCue(int32_t soundId) { g_fakeEvents.push_back({FakeCall::kPlayCue, soundId}); }
 

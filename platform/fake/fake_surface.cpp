@@ -1,13 +1,29 @@
 // SPDX-License-Identifier: MIT
-// Surfaces for tests of frame composition: they hold nothing, so every canvas is null.
-#include "gfx/surface.h"
+// Pictures for tests of frame composition and for the programs that play unseen: each load
+// succeeds and holds nothing, so every canvas is null.
+#include "seam/platform.h"
 
-void Surface::Release() {}
-void Surface::LoadFromResource(ModuleHandle, CanvasHandle, int32_t) {}
-void Surface::LoadFromFile(CanvasHandle, const char*) {}
+struct PlatformPicture {};
 
-void Surface::CreateBlank(CanvasHandle, int32_t width, int32_t height)
+namespace {
+
+// What every load gives: a picture that is there, so that no message is shown, with no pixels.
+PlatformPicture g_nothingToSee;
+
+}  // namespace
+
+CanvasHandle NewCanvas(CanvasHandle) { return nullptr; }
+void FreeCanvas(CanvasHandle) {}
+PictureHandle LoadResourcePicture(ModuleHandle, CanvasHandle, int32_t, uint32_t*) { return &g_nothingToSee; }
+PictureHandle LoadFilePicture(CanvasHandle, const char*) { return &g_nothingToSee; }
+PictureHandle MakeBlankPicture(CanvasHandle, int32_t, int32_t) { return &g_nothingToSee; }
+void FreePicture(PictureHandle) {}
+PictureHandle SelectPicture(CanvasHandle, PictureHandle) { return nullptr; }
+
+void MeasurePicture(PictureHandle, int32_t* width, int32_t* height)
 {
-    m_width = width;
-    m_height = height;
+    *width = 0;
+    *height = 0;
 }
+
+void ShowMessage(const char*, const char*, bool) {}

@@ -30,9 +30,6 @@ struct PlatformCanvas {
 
 // ---- Messages (sdl_window.cpp) ----
 
-// A message box where one can be shown; the text goes to standard error as well when not.
-void ShowMessage(const char* text, const char* caption, bool isError);
-
 // Asks for the next TakeLiveMessage to be a redraw: the window shows a stale picture.
 void AskForRedraw();
 
@@ -51,16 +48,19 @@ std::vector<int16_t> DecodeWave(std::span<const uint8_t> file);
 
 // ---- Keys and gamepads (sdl_keys.cpp) ----
 
-// Starts following the keyboard, the gamepads and the focus from SDL's events as SDL makes
+// Starts telling the key state of the keyboard and the focus from SDL's events as SDL makes
 // them, so that a key pressed and let go before a poll is still seen at that poll.
 void StartKeyState();
 
-// Opens or closes a gamepad when one is plugged in or out, and turns a pad's button or stick
-// into the game key it stands for; false when the event is no pad's.
-bool TranslatePadEvent(const SDL_Event& event, Message* message);
+// Stops SDL from queueing the pads' moves, which reach the game through ReadGamepads instead.
+// Called once the game controller subsystem is up.
+void StartPads();
 
-// Reads the gamepads' new state, which SDL then reports as events. Called before taking a
-// message, since SDL is told not to read them while it waits.
+// Opens or closes a gamepad when one is plugged in or out; false when the event is no pad's.
+bool TranslatePadEvent(const SDL_Event& event);
+
+// Reads the gamepads' new state and tells it to the key state. Called before taking a message,
+// since SDL is told not to read them while it waits.
 void ReadGamepads();
 
 // The game key a keyboard key-down stands for, 0 for none: Alt with a key is none, and the
@@ -68,10 +68,6 @@ void ReadGamepads();
 int32_t KeyDownOf(const SDL_Keysym& keysym);
 
 // ---- The window's pixels and how a frame is shown on them (sdl_present.cpp) ----
-
-// The scale to show frames at: `--scale N`, else the desktop's scale where it reports one
-// (`desktopScale`, rounded), else 1.
-int32_t ChooseScale(int32_t scaleOption, float desktopScale);
 
 // Sets the scale a windowed frame is shown at; set once before the first frame.
 void SetFrameScale(int32_t scale);

@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "gfx/frame.h"
+#include "gfx/frame_scale.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
-
-constexpr int32_t kLargestScale = 8;
 
 // Past this many changed rectangles, or this share of the frame, it is shown whole.
 constexpr size_t kMostRects = 64;
@@ -50,14 +49,12 @@ bool FrameFills(const SDL_Surface* pixels)
     return pixels->w == g_clientWidth && pixels->h == g_clientHeight;
 }
 
-// Windowed, the chosen scale; fullscreen, the largest that fits; never more than fits, or 1.
-Placement PlaceFrame(SDL_Window* window, const SDL_Surface* pixels)
+// Windowed, the chosen scale; fullscreen, the largest that fits.
+Placement PlaceOn(SDL_Window* window, const SDL_Surface* pixels)
 {
-    const int32_t fits = std::min(pixels->w / g_clientWidth, pixels->h / g_clientHeight);
     const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    const int32_t scale = std::max(1, fullscreen ? fits : std::min(g_scale, fits));
-    return {pixels, pixels->w, pixels->h, scale, (pixels->w - g_clientWidth * scale) / 2,
-            (pixels->h - g_clientHeight * scale) / 2};
+    const FramePlace place = PlaceFrame(pixels->w, pixels->h, g_scale, fullscreen);
+    return {pixels, pixels->w, pixels->h, place.scale, place.left, place.top};
 }
 
 uint32_t* RowOf(const SDL_Surface* surface, int32_t y)
@@ -158,14 +155,6 @@ SDL_Surface* NewFrameSized(uint32_t pixelFormat)
 
 }  // namespace
 
-int32_t ChooseScale(int32_t scaleOption, float desktopScale)
-{
-    if (scaleOption != 0)
-        return scaleOption;
-    const auto desktop = static_cast<int32_t>(desktopScale + 0.5f);
-    return std::clamp(desktop, 1, kLargestScale);
-}
-
 void SetFrameScale(int32_t scale) { g_scale = scale; }
 
 SDL_Surface* FramePicture(WindowHandle window)
@@ -196,7 +185,7 @@ void ShowFrame(WindowHandle window)
         return;
     }
     const Placement at = FrameFills(pixels) ? Placement{pixels, pixels->w, pixels->h, 1, 0, 0}
-                                            : PlaceFrame(window->window, pixels);
+                                            : PlaceOn(window->window, pixels);
     std::vector<SDL_Rect> rects;
     if (g_showWhole || !(at == g_shownAt) || !ChangedRects(&rects))
         ShowWhole(window->window, pixels, at);

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
-// SDL backend of the seam: surfaces over SDL surfaces in the window's pixel format, the
+// SDL backend of the seam: pictures as SDL surfaces in the window's pixel format, canvases, the
 // window's canvas, and the two drawing primitives.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 
-#include "gfx/surface.h"
-#include "platform/copy_clip.h"
+#include "pixels/canvas.h"
 #include "platform/sdl/sdl_backend.h"
 #include "res/embedded.h"
 
@@ -30,22 +28,6 @@ PlatformPicture g_windowPicture = {nullptr};
 // frame's copy to the window costs nothing and needs no pixels of its own.
 PlatformPicture* g_followsFrame = nullptr;
 
-PlatformCanvas* NewCanvas(const PlatformCanvas* reference)
-{
-    return new PlatformCanvas{nullptr, reference->pixelFormat, false, false};
-}
-
-// Selects `picture` and returns what was selected before; a missing picture cannot be
-// selected, and then nothing changes and nothing is returned.
-PlatformPicture* Select(PlatformCanvas* canvas, PlatformPicture* picture)
-{
-    if (picture == nullptr)
-        return nullptr;
-    PlatformPicture* previous = canvas->selected;
-    canvas->selected = picture;
-    return previous;
-}
-
 PlatformPicture* ConvertedPicture(SDL_Surface* loaded, uint32_t pixelFormat)
 {
     if (loaded == nullptr)
@@ -56,12 +38,6 @@ PlatformPicture* ConvertedPicture(SDL_Surface* loaded, uint32_t pixelFormat)
         return nullptr;
     SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_NONE);
     return new PlatformPicture{converted};
-}
-
-void SizeFrom(const PlatformPicture* picture, int32_t& width, int32_t& height)
-{
-    width = picture != nullptr ? picture->pixels->w : 0;
-    height = picture != nullptr ? picture->pixels->h : 0;
 }
 
 SDL_Surface* PixelsOf(CanvasHandle canvas)
@@ -108,73 +84,65 @@ SDL_Surface* DecodePicture(SDL_RWops* stream)
     return SDL_LoadBMP_RW(stream, 1);
 }
 
-void Surface::Release()
+CanvasHandle NewCanvas(CanvasHandle reference)
 {
-    if (m_dc == nullptr)
-        return;
-    Select(m_dc, m_oldBitmap);
-    if (m_bitmap != nullptr) {
-        if (m_bitmap == g_followsFrame)
-            g_followsFrame = nullptr;  // the frame picture is the window's, or the presenter's
-        else
-            SDL_FreeSurface(m_bitmap->pixels);
-        ShowWholeFrameNext();  // a picture drawn from is gone: the frame's drawings say less now
-        delete m_bitmap;
-    }
-    delete m_dc;
+    return new PlatformCanvas{nullptr, reference->pixelFormat, false, false};
 }
 
-void Surface::LoadFromResource(ModuleHandle, CanvasHandle dc, int32_t resourceId)
+void FreeCanvas(CanvasHandle canvas) { delete canvas; }
+
+PictureHandle LoadResourcePicture(ModuleHandle, CanvasHandle reference, int32_t resourceId, uint32_t* errorCode)
 {
-    if (m_dc != nullptr)
-        Release();
-    m_dc = NewCanvas(dc);
-    const std::span<const uint8_t> file = LookUpResource(ResourceType::kBitmap, resourceId & 0xFFFF);
-    m_bitmap = nullptr;
+    const std::span<const uint8_t> file = LookUpResource(ResourceType::kBitmap, resourceId);
+    PlatformPicture* picture = nullptr;
     if (!file.empty()) {
         SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-        m_bitmap = ConvertedPicture(DecodePicture(stream), dc->pixelFormat);
+        picture = ConvertedPicture(DecodePicture(stream), reference->pixelFormat);
         ForgetResourcePages(file);  // converted once; the stored picture is not needed again
     }
-    if (m_bitmap == nullptr) {
-        char message[80];
-        std::snprintf(message, sizeof message, "LoadResource failed: error code %u\n", kResourceNotFound);
-        ShowMessage(message, "Error", false);
-    }
-    m_oldBitmap = Select(m_dc, m_bitmap);
-    SizeFrom(m_bitmap, m_width, m_height);
+    if (picture == nullptr)
+        *errorCode = kResourceNotFound;
+    return picture;
 }
 
-void Surface::LoadFromFile(CanvasHandle dc, const char* path)
+PictureHandle LoadFilePicture(CanvasHandle reference, const char* path)
 {
-    if (m_dc != nullptr)
-        Release();
-    m_dc = NewCanvas(dc);
-    m_bitmap = ConvertedPicture(DecodePicture(SDL_RWFromFile(path, "rb")), dc->pixelFormat);
-    if (m_bitmap == nullptr)
-        ShowMessage("Error Loading BitMap", "Bitmap Loader", true);
-    m_oldBitmap = Select(m_dc, m_bitmap);
-    SizeFrom(m_bitmap, m_width, m_height);
+    return ConvertedPicture(DecodePicture(SDL_RWFromFile(path, "rb")), reference->pixelFormat);
 }
 
-void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
+PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height)
 {
-    if (m_dc != nullptr)
-        Release();
-    m_dc = NewCanvas(dc);
-    SDL_Surface* frame = PixelsOf(dc);
-    const bool followsFrame = dc->isWindow && frame != nullptr && frame->w == width && frame->h == height &&
-                              g_followsFrame == nullptr;
+    SDL_Surface* frame = PixelsOf(reference);
+    const bool followsFrame = reference->isWindow && frame != nullptr && frame->w == width &&
+                              frame->h == height && g_followsFrame == nullptr;
     SDL_Surface* pixels =
-        followsFrame ? frame : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, dc->pixelFormat);
+        followsFrame ? frame : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, reference->pixelFormat);
     if (!followsFrame && pixels != nullptr)
         SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
-    m_bitmap = new PlatformPicture{pixels};
+    auto* picture = new PlatformPicture{pixels};
     if (followsFrame)
-        g_followsFrame = m_bitmap;
-    m_oldBitmap = Select(m_dc, m_bitmap);
-    m_width = width;
-    m_height = height;
+        g_followsFrame = picture;
+    return picture;
+}
+
+void FreePicture(PictureHandle picture)
+{
+    if (picture == nullptr)
+        return;
+    if (picture == g_followsFrame)
+        g_followsFrame = nullptr;  // the frame picture is the window's, or the presenter's
+    else
+        SDL_FreeSurface(picture->pixels);
+    ShowWholeFrameNext();  // a picture drawn from is gone: the frame's drawings say less now
+    delete picture;
+}
+
+PictureHandle SelectPicture(CanvasHandle canvas, PictureHandle picture) { return SelectInto(*canvas, picture); }
+
+void MeasurePicture(PictureHandle picture, int32_t* width, int32_t* height)
+{
+    *width = picture != nullptr ? picture->pixels->w : 0;
+    *height = picture != nullptr ? picture->pixels->h : 0;
 }
 
 CanvasHandle TakeWindowCanvas(WindowHandle window)
@@ -226,11 +194,7 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
     if (in == out && source->pitch == target->pitch)
         return;  // the back buffer onto the window whose pixels it is
     NoteDrawing(target, source, area.fromX, area.fromY, {area.toX, area.toY, area.width, area.height});
-    for (int32_t row = 0; row < area.height; ++row) {
-        std::memcpy(out, in, rowBytes);
-        in += source->pitch;
-        out += target->pitch;
-    }
+    CopyRows(out, static_cast<size_t>(target->pitch), in, static_cast<size_t>(source->pitch), rowBytes, area.height);
 }
 
 void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -241,16 +205,11 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
         return;
     const Uint8 level = static_cast<Uint8>(grey);
     const Uint32 colour = SDL_MapRGB(target->format, level, level, level);
-    const int32_t width = right - left, height = bottom - top;
-    const SDL_Rect edges[] = {
-        {left, top, width, 1},
-        {left, bottom - 1, width, 1},
-        {left, top, 1, height},
-        {right - 1, top, 1, height},
-    };
-    SDL_FillRects(target, edges, 4, colour);
-    for (const SDL_Rect& edge : edges)
-        NoteDrawing(target, nullptr, grey, 0, edge);
+    for (const Edge& edge : OutlineEdges(left, top, right, bottom)) {
+        const SDL_Rect rect = {edge.x, edge.y, edge.width, edge.height};
+        SDL_FillRect(target, &rect, colour);
+        NoteDrawing(target, nullptr, grey, 0, rect);
+    }
     to->drawnOn = true;
 }
 

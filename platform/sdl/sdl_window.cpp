@@ -9,7 +9,9 @@
 #include "app/options.h"
 #include "app/setup.h"
 #include "gfx/frame.h"
+#include "gfx/frame_scale.h"
 #include "gfx/surface.h"
+#include "keys/keys.h"
 #include "platform/sdl/sdl_backend.h"
 #include "res/embedded.h"
 #include "res/resource_ids.h"
@@ -136,8 +138,8 @@ void OpenGamepads()
     // Pads are read when a message is taken (ReadGamepads): left to SDL, its waits would turn
     // into a poll every millisecond while a pad is plugged in.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
-    if (!g_options.headless)
-        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (!g_options.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        StartPads();
 }
 
 void ToggleFullscreen(SDL_Window* window)
@@ -165,9 +167,8 @@ Message TranslateKeyDown(const SDL_KeyboardEvent& key)
 
 Message Translate(const SDL_Event& event)
 {
-    Message pad{};
-    if (TranslatePadEvent(event, &pad))
-        return pad;
+    if (TranslatePadEvent(event))
+        return {MessageKind::kOther, 0};
     // The window manager's close (or Alt+F4) ends the game as the Exit item does.
     if (event.type == SDL_QUIT)
         return {MessageKind::kQuit, 0};
@@ -244,6 +245,10 @@ bool TakeLiveMessage(Message* message)
         return true;
     }
     ReadGamepads();
+    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
+        *message = {MessageKind::kKeyDown, padKey};
+        return true;
+    }
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0)
         return false;

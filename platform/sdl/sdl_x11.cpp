@@ -6,11 +6,11 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "gfx/frame_scale.h"
 #include "platform/sdl/sdl_backend.h"
 #include "replay/journal.h"
 
@@ -66,14 +66,12 @@ Display* X11DisplayOf(SDL_Window* window, void** xlib)
 float ScaleOfXResources(const char* resources)
 {
     static constexpr char kDpiName[] = "Xft.dpi:";
-    constexpr double kPlainDpi = 96;
     for (const char* line = resources; line != nullptr && *line != '\0';) {
         if (std::strncmp(line, kDpiName, sizeof kDpiName - 1) == 0) {
             const char* value = line + sizeof kDpiName - 1;
             char* end = nullptr;
             const double dpi = std::strtod(value, &end);
-            const bool plausible = end != value && std::isfinite(dpi) && dpi > 0 && dpi < 100 * kPlainDpi;
-            return plausible ? static_cast<float>(dpi / kPlainDpi) : 0.0f;
+            return end != value ? ScaleOfDpi(dpi) : 0.0f;
         }
         line = std::strchr(line, '\n');
         if (line != nullptr)

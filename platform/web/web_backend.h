@@ -26,9 +26,6 @@ struct PlatformCanvas {
     bool drawnOn;  // the window's canvas shows its picture when given back
 };
 
-// Shows a message on the page under its caption; an error goes to the console as well.
-void ShowMessage(const char* text, const char* caption, bool isError);
-
 // The window's own pixels, made when the window is created.
 PlatformPicture* WindowPicture();
 

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Browser backend of the seam: the clock, the page's messages, keys and gamepads, the wait
-// between passes, and the quit message.
+// Browser backend of the seam: the clock, the page's messages, its keys and gamepads told to the
+// key state, the wait between passes, and the quit message.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <iterator>
 
+#include "keys/keys.h"
 #include "platform/web/web_backend.h"
 
 namespace {
@@ -29,37 +31,17 @@ const struct {
 };
 constexpr size_t kKeyRows = std::size(kKeyTable);
 
-// A pad's controls in the browser's standard mapping: the D-pad and the left stick are the
-// arrows, A (south) is kKeyPadA (Enter in the menu, a turn in play), Start is Space, Back is Esc.
+// A pad's buttons in the browser's standard mapping, and its left stick's axes.
 const struct {
     int button;
-    Key key;
+    PadButton padButton;
 } kPadButtons[] = {
-    {12, kKeyUp}, {13, kKeyDown}, {14, kKeyLeft}, {15, kKeyRight},
-    {0, kKeyPadA}, {9, kKeySpace}, {8, kKeyEscape},
+    {12, kPadUp}, {13, kPadDown}, {14, kPadLeft}, {15, kPadRight}, {0, kPadA}, {9, kPadStart}, {8, kPadBack},
 };
-const struct {
-    int axis;
-    double sign;
-    Key key;
-} kStickDirections[] = {
-    {0, -1, kKeyLeft}, {0, 1, kKeyRight}, {1, -1, kKeyUp}, {1, 1, kKeyDown},
-};
-constexpr double kStickDeadZone = 0.25;  // of the stick's travel
+constexpr int kStickAcross = 0;
+constexpr int kStickDown = 1;
 
 std::deque<Message> g_forTheGame;
-bool g_held[kKeyRows] = {};
-bool g_tapped[kKeyRows] = {};  // pressed since the last poll ended
-
-// What the pads held at the last look, and what they pressed since the last poll ended.
-struct PadKey {
-    Key key;
-    bool held;
-    bool tapped;
-};
-PadKey g_padKeys[] = {{kKeyUp, false, false},   {kKeyDown, false, false},  {kKeyLeft, false, false},
-                      {kKeyRight, false, false}, {kKeyPadA, false, false},  {kKeySpace, false, false},
-                      {kKeyEscape, false, false}};
 
 int RowOf(const char* code)
 {
@@ -146,39 +128,37 @@ EM_JS(void, ToggleFullscreen, (), {
         document.documentElement.requestFullscreen().catch(() => {});
 });
 
-bool PadHolds(const EmscriptenGamepadEvent& pad, Key key)
+// A stick's position from the browser's -1 to 1 in the key state's whole steps.
+int32_t StickPosition(double axis)
 {
+    return static_cast<int32_t>(std::clamp(std::lround(axis * 32768.0), -32768L, 32767L));
+}
+
+PadState StateOf(const EmscriptenGamepadEvent& pad)
+{
+    PadState state = {};
     for (const auto& row : kPadButtons)
-        if (row.key == key && row.button < pad.numButtons && pad.digitalButton[row.button])
-            return true;
-    for (const auto& row : kStickDirections)
-        if (row.key == key && row.axis < pad.numAxes && pad.axis[row.axis] * row.sign > kStickDeadZone)
-            return true;
-    return false;
+        state.buttons[row.padButton] = row.button < pad.numButtons && pad.digitalButton[row.button] != 0;
+    state.stickX = kStickAcross < pad.numAxes ? StickPosition(pad.axis[kStickAcross]) : 0;
+    state.stickY = kStickDown < pad.numAxes ? StickPosition(pad.axis[kStickDown]) : 0;
+    return state;
 }
 
 // Browsers tell a pad's state only when asked, so the pads are looked at once a pass, whichever
-// are plugged in now; a control newly pushed is a key-down, as a key's press is.
+// are plugged in now.
 void ReadGamepads()
 {
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
         return;
-    bool held[std::size(g_padKeys)] = {};
     const int pads = emscripten_get_num_gamepads();
     for (int index = 0; index < pads; ++index) {
         EmscriptenGamepadEvent pad;
-        if (emscripten_get_gamepad_status(index, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected ||
-            std::strcmp(pad.mapping, "standard") != 0)
-            continue;
-        for (size_t k = 0; k < std::size(g_padKeys); ++k)
-            held[k] = held[k] || PadHolds(pad, g_padKeys[k].key);
-    }
-    for (size_t k = 0; k < std::size(g_padKeys); ++k) {
-        if (held[k] && !g_padKeys[k].held) {
-            g_padKeys[k].tapped = true;
-            PassToGame({MessageKind::kKeyDown, g_padKeys[k].key});
-        }
-        g_padKeys[k].held = held[k];
+        const bool known = emscripten_get_gamepad_status(index, &pad) == EMSCRIPTEN_RESULT_SUCCESS &&
+                           pad.connected && std::strcmp(pad.mapping, "standard") == 0;
+        if (known)
+            NotePad(index, StateOf(pad));
+        else
+            ForgetPad(index);
     }
 }
 
@@ -188,8 +168,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
     const int row = RowOf(event->code);
     if (row < 0)
         return EM_FALSE;
-    g_held[row] = true;
-    g_tapped[row] = true;
+    HoldKey(kKeyTable[row].key, static_cast<uint32_t>(row));
     // With Alt a key is the browser's, as it is the system's in the other builds, and not the
     // game's key-down; Alt+Enter fills the screen, as it does on Linux.
     if (event->altKey) {
@@ -216,18 +195,19 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*)
     const int row = RowOf(event->code);
     if (row < 0)
         return EM_FALSE;
-    g_held[row] = false;
+    LetGoOf(static_cast<uint32_t>(row));
     return EM_TRUE;
 }
 
-// The key-up of a key held when the page lost the focus goes elsewhere, so what is held is
-// forgotten here.
+EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void*)
+{
+    GainFocus();
+    return EM_FALSE;
+}
+
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*)
 {
-    for (size_t row = 0; row < kKeyRows; ++row)
-        g_held[row] = g_tapped[row] = false;
-    for (PadKey& padKey : g_padKeys)
-        padKey.tapped = false;
+    LoseFocus();
     PassToGame({MessageKind::kFocusLost, 0});
     return EM_FALSE;
 }
@@ -245,32 +225,17 @@ void ListenToPage()
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnKeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnKeyUp);
     emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnMouseDown);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnFocus);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnBlur);
+    if (PageHasFocus())
+        GainFocus();
 }
 
 // The page's monotonic clock, whole milliseconds, the low 32 bits of them.
 uint32_t LiveTickCount() { return TickAt(emscripten_get_now()); }
 
-bool LiveKeyDown(int32_t key)
-{
-    if (!PageHasFocus())
-        return false;
-    for (size_t row = 0; row < kKeyRows; ++row)
-        if (kKeyTable[row].key == key && (g_held[row] || g_tapped[row]))
-            return true;
-    for (const PadKey& padKey : g_padKeys)
-        if (padKey.key == key && (padKey.held || padKey.tapped))
-            return true;
-    return false;
-}
-
-void EndKeyPoll()
-{
-    for (bool& tapped : g_tapped)
-        tapped = false;
-    for (PadKey& padKey : g_padKeys)
-        padKey.tapped = false;
-}
+// The page's keys are told by their events; the browser keeps no state of them to ask.
+bool KeyHeldNow(int32_t) { return false; }
 
 void PostQuit(int32_t exitCode)
 {
@@ -280,6 +245,10 @@ void PostQuit(int32_t exitCode)
 bool TakeLiveMessage(Message* message)
 {
     ReadGamepads();
+    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
+        *message = {MessageKind::kKeyDown, padKey};
+        return true;
+    }
     if (g_forTheGame.empty())
         return false;
     *message = g_forTheGame.front();

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Browser backend of the seam: surfaces over pixel buffers in the canvas's byte order, the
-// window's canvas, and the two drawing primitives.
+// Browser backend of the seam: pictures as pixel buffers in the canvas's byte order, canvases,
+// the window's canvas, and the two drawing primitives.
 #include <stb_image.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <span>
 
-#include "gfx/surface.h"
-#include "platform/copy_clip.h"
+#include "pixels/canvas.h"
 #include "platform/web/web_backend.h"
 #include "res/embedded.h"
 
@@ -21,19 +19,6 @@ constexpr int kBytesPerPixel = 4;
 
 PlatformCanvas g_windowCanvas = {nullptr, true, false};
 PlatformPicture* g_sharesWindow = nullptr;  // the blank picture made of the window's own pixels
-
-PlatformCanvas* NewCanvas() { return new PlatformCanvas{nullptr, false, false}; }
-
-// Selects `picture` and returns what was selected before; a missing picture cannot be
-// selected, and then nothing changes and nothing is returned.
-PlatformPicture* Select(PlatformCanvas* canvas, PlatformPicture* picture)
-{
-    if (picture == nullptr)
-        return nullptr;
-    PlatformPicture* previous = canvas->selected;
-    canvas->selected = picture;
-    return previous;
-}
 
 PlatformPicture* NewPicture(int32_t width, int32_t height)
 {
@@ -59,19 +44,6 @@ PlatformPicture* DecodedPicture(std::span<const uint8_t> file)
     for (size_t alpha = 3; alpha < bytes; alpha += kBytesPerPixel)
         picture->rgba[alpha] = 255;
     return picture;
-}
-
-void FreePicture(PlatformPicture* picture)
-{
-    if (picture->ownsPixels)
-        delete[] picture->rgba;
-    delete picture;
-}
-
-void SizeFrom(const PlatformPicture* picture, int32_t& width, int32_t& height)
-{
-    width = picture != nullptr ? picture->width : 0;
-    height = picture != nullptr ? picture->height : 0;
 }
 
 PlatformPicture* PictureOf(CanvasHandle canvas)
@@ -100,63 +72,52 @@ void FillRect(PlatformPicture* target, int32_t left, int32_t top, int32_t width,
 
 }  // namespace
 
-void Surface::Release()
-{
-    if (m_dc == nullptr)
-        return;
-    Select(m_dc, m_oldBitmap);
-    if (m_bitmap != nullptr) {
-        if (m_bitmap == g_sharesWindow)
-            g_sharesWindow = nullptr;
-        FreePicture(m_bitmap);
-    }
-    delete m_dc;
-}
+CanvasHandle NewCanvas(CanvasHandle) { return new PlatformCanvas{nullptr, false, false}; }
 
-void Surface::LoadFromResource(ModuleHandle, CanvasHandle, int32_t resourceId)
+void FreeCanvas(CanvasHandle canvas) { delete canvas; }
+
+PictureHandle LoadResourcePicture(ModuleHandle, CanvasHandle, int32_t resourceId, uint32_t* errorCode)
 {
-    if (m_dc != nullptr)
-        Release();
-    m_dc = NewCanvas();
-    m_bitmap = DecodedPicture(LookUpResource(ResourceType::kBitmap, resourceId & 0xFFFF));
-    if (m_bitmap == nullptr) {
-        char message[80];
-        std::snprintf(message, sizeof message, "LoadResource failed: error code %u\n", kResourceNotFound);
-        ShowMessage(message, "Error", false);
-    }
-    m_oldBitmap = Select(m_dc, m_bitmap);
-    SizeFrom(m_bitmap, m_width, m_height);
+    PlatformPicture* picture = DecodedPicture(LookUpResource(ResourceType::kBitmap, resourceId));
+    if (picture == nullptr)
+        *errorCode = kResourceNotFound;
+    return picture;
 }
 
 // A page has no files of its own to load from.
-void Surface::LoadFromFile(CanvasHandle, const char*)
+PictureHandle LoadFilePicture(CanvasHandle, const char*) { return nullptr; }
+
+// A blank of the window's size made for the window is the window's own pixels, which reach the
+// page only when the window's canvas is given back: the frame's copy to the window is then
+// already done.
+PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height)
 {
-    if (m_dc != nullptr)
-        Release();
-    m_dc = NewCanvas();
-    m_bitmap = nullptr;
-    ShowMessage("Error Loading BitMap", "Bitmap Loader", true);
-    m_oldBitmap = Select(m_dc, m_bitmap);
-    SizeFrom(m_bitmap, m_width, m_height);
+    PlatformPicture* window = PictureOf(reference);
+    const bool sharesWindow = reference->isWindow && window != nullptr && window->width == width &&
+                              window->height == height && g_sharesWindow == nullptr;
+    if (!sharesWindow)
+        return NewPicture(width, height);
+    g_sharesWindow = new PlatformPicture{window->rgba, width, height, false};
+    return g_sharesWindow;
 }
 
-void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
+void FreePicture(PictureHandle picture)
 {
-    if (m_dc != nullptr)
-        Release();
-    m_dc = NewCanvas();
-    // A blank of the window's size made for the window is the window's own pixels, which reach
-    // the page only when the window's canvas is given back: the frame's copy to the window is
-    // then already done.
-    PlatformPicture* window = PictureOf(dc);
-    const bool sharesWindow = dc->isWindow && window != nullptr && window->width == width &&
-                              window->height == height && g_sharesWindow == nullptr;
-    m_bitmap = sharesWindow ? new PlatformPicture{window->rgba, width, height, false} : NewPicture(width, height);
-    if (sharesWindow)
-        g_sharesWindow = m_bitmap;
-    m_oldBitmap = Select(m_dc, m_bitmap);
-    m_width = width;
-    m_height = height;
+    if (picture == nullptr)
+        return;
+    if (picture == g_sharesWindow)
+        g_sharesWindow = nullptr;
+    if (picture->ownsPixels)
+        delete[] picture->rgba;
+    delete picture;
+}
+
+PictureHandle SelectPicture(CanvasHandle canvas, PictureHandle picture) { return SelectInto(*canvas, picture); }
+
+void MeasurePicture(PictureHandle picture, int32_t* width, int32_t* height)
+{
+    *width = picture != nullptr ? picture->width : 0;
+    *height = picture != nullptr ? picture->height : 0;
 }
 
 CanvasHandle TakeWindowCanvas(WindowHandle)
@@ -188,28 +149,21 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
     to->drawnOn = true;
     if (in == out)
         return;  // the back buffer onto the window whose pixels it is
-    const size_t rowBytes = static_cast<size_t>(area.width) * kBytesPerPixel;
-    for (int32_t row = 0; row < area.height; ++row) {
-        std::memmove(out, in, rowBytes);
-        in += static_cast<size_t>(source->width) * kBytesPerPixel;
-        out += static_cast<size_t>(target->width) * kBytesPerPixel;
-    }
+    CopyRows(out, static_cast<size_t>(target->width) * kBytesPerPixel, in,
+             static_cast<size_t>(source->width) * kBytesPerPixel, static_cast<size_t>(area.width) * kBytesPerPixel,
+             area.height);
 }
 
 void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int32_t bottom,
                  int32_t grey)
 {
-    PlatformPicture* target = PictureOf(to);
-    if (target == nullptr || right <= left || bottom <= top)
-        return;
     const uint8_t level = static_cast<uint8_t>(grey);
     const uint8_t colour[kBytesPerPixel] = {level, level, level, 255};
-    const int32_t width = right - left, height = bottom - top;
-    FillRect(target, left, top, width, 1, colour);
-    FillRect(target, left, bottom - 1, width, 1, colour);
-    FillRect(target, left, top, 1, height, colour);
-    FillRect(target, right - 1, top, 1, height, colour);
-    to->drawnOn = true;
+    if (PlatformPicture* target = PictureOf(to); target != nullptr) {
+        for (const Edge& edge : OutlineEdges(left, top, right, bottom))
+            FillRect(target, edge.x, edge.y, edge.width, edge.height, colour);
+        to->drawnOn = true;
+    }
 }
 
 bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)

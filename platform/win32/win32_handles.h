@@ -16,9 +16,6 @@ inline CanvasHandle FromDc(HDC dc) { return reinterpret_cast<CanvasHandle>(dc); 
 inline PictureHandle FromObject(HGDIOBJ object) { return reinterpret_cast<PictureHandle>(object); }
 inline ModuleHandle FromInstance(HINSTANCE instance) { return reinterpret_cast<ModuleHandle>(instance); }
 
-// The game's window once created; polled keys count only while it is in front.
-extern HWND g_mainWindow;
-
 // ntdll's sleep, left out of the Windows headers: `interval` in units of 100 ns, negative for
 // a time from now. Unlike Sleep it is not rounded to whole milliseconds.
 extern "C" __declspec(dllimport) LONG WINAPI NtDelayExecution(BOOLEAN alertable, LARGE_INTEGER* interval);
@@ -26,7 +23,10 @@ extern "C" __declspec(dllimport) LONG WINAPI NtDelayExecution(BOOLEAN alertable,
 // Hands a message from the window procedure to the game, which takes it at its next pass.
 void PassToGame(Message message);
 
-// Called by the window procedure: a key pressed afresh, not an auto-repeat, counts as down at
-// the next poll even if it is let go before; losing the focus forgets such presses.
-void NoteKeyPressed(int32_t key);
-void ForgetKeysPressed();
+// The game key a virtual-key code stands for; 0 for none.
+int32_t GameKeyOf(WPARAM virtualKey);
+
+// Tells the key state what a window message says of the keys and the focus: a key pressed afresh
+// (not an auto-repeat) counts at the next poll even if let go before it; the focus coming and
+// going. Called by the window procedure for every message.
+void TellKeyState(UINT message, WPARAM wParam, LPARAM lParam);

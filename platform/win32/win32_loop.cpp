@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Win32 backend of the seam: the clock, the message queue, the keys and the quit message.
+// Win32 backend of the seam: the clock, the message queue, the wait and the quit message.
 #include <deque>
 
 #include "platform/win32/win32_handles.h"
 
-HWND g_mainWindow = nullptr;
-
 namespace {
 
-constexpr int32_t kVirtualKeys = 256;
 // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION: Windows before 10 (1803) refuses it.
 constexpr DWORD kHighResolutionTimer = 0x2;
 
@@ -20,12 +17,6 @@ constexpr int64_t kTimerLeadUs = 1250;
 // Messages the window procedure has for the game; a modal loop inside one dispatch (a drag, say)
 // may leave several.
 std::deque<Message> g_forTheGame;
-
-// Keys pressed afresh since the last poll ended, and the state each key showed at its first
-// query in this poll, which later queries of the same poll repeat.
-bool g_pressedSincePoll[kVirtualKeys] = {};
-bool g_askedThisPoll[kVirtualKeys] = {};
-bool g_downThisPoll[kVirtualKeys] = {};
 
 int64_t CounterFrequency()
 {
@@ -96,53 +87,13 @@ void SleepUntilCounter(int64_t dueAt)
     }
 }
 
-// GetAsyncKeyState sees keys typed into any program, so a key counts only while the game's
-// window is in front.
-bool KeyDownNow(int32_t key)
-{
-    if (g_mainWindow == nullptr || GetForegroundWindow() != g_mainWindow)
-        return false;
-    return (GetAsyncKeyState(key) & 0x8000) != 0 || g_pressedSincePoll[key];
-}
-
 }  // namespace
 
 void PassToGame(Message message) { g_forTheGame.push_back(message); }
 
-void NoteKeyPressed(int32_t key)
-{
-    if (key >= 0 && key < kVirtualKeys)
-        g_pressedSincePoll[key] = true;
-}
-
-void ForgetKeysPressed()
-{
-    for (bool& pressed : g_pressedSincePoll)
-        pressed = false;
-}
-
 // GetTickCount moves in steps of 10 to 16 ms, which would stretch the 34 and 51 ms periods;
 // the performance counter gives whole milliseconds as they pass.
 uint32_t LiveTickCount() { return static_cast<uint32_t>(MsAt(CounterNow())); }
-
-// The game's key codes are the platform's own virtual-key codes, so none needs translating.
-bool LiveKeyDown(int32_t key)
-{
-    if (key < 0 || key >= kVirtualKeys)
-        return false;
-    if (!g_askedThisPoll[key]) {
-        g_askedThisPoll[key] = true;
-        g_downThisPoll[key] = KeyDownNow(key);
-    }
-    return g_downThisPoll[key];
-}
-
-void EndKeyPoll()
-{
-    ForgetKeysPressed();
-    for (bool& asked : g_askedThisPoll)
-        asked = false;
-}
 
 void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
 

@@ -1,77 +1,50 @@
 // SPDX-License-Identifier: MIT
-// Win32 backend of the seam: surfaces over GDI memory device contexts and bitmaps, the window's
-// device context, the opaque copy and the flash outline.
-#include <cstdio>
-
-#include "gfx/surface.h"
+// Win32 backend of the seam: pictures as GDI bitmaps, canvases as memory device contexts, the
+// window's device context, the opaque copy and the flash outline, and message boxes.
 #include "platform/win32/win32_handles.h"
 
-namespace {
+CanvasHandle NewCanvas(CanvasHandle reference) { return FromDc(CreateCompatibleDC(AsDc(reference))); }
 
-// The picture's size from its description.
-void SizeOf(HBITMAP bitmap, int32_t& width, int32_t& height)
+void FreeCanvas(CanvasHandle canvas) { DeleteDC(AsDc(canvas)); }
+
+PictureHandle LoadResourcePicture(ModuleHandle module, CanvasHandle, int32_t resourceId, uint32_t* errorCode)
+{
+    const HANDLE bitmap = LoadImageA(AsInstance(module), MAKEINTRESOURCEA(resourceId), IMAGE_BITMAP, 0, 0,
+                                     LR_DEFAULTCOLOR);
+    if (bitmap == nullptr)
+        *errorCode = static_cast<uint32_t>(GetLastError());
+    return FromObject(bitmap);
+}
+
+PictureHandle LoadFilePicture(CanvasHandle, const char* path)
+{
+    return FromObject(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+}
+
+// Compatible with the window's device context, not a fresh one, to get the display's colours.
+PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height)
+{
+    return FromObject(CreateCompatibleBitmap(AsDc(reference), width, height));
+}
+
+void FreePicture(PictureHandle picture) { DeleteObject(AsObject(picture)); }
+
+PictureHandle SelectPicture(CanvasHandle canvas, PictureHandle picture)
+{
+    return FromObject(SelectObject(AsDc(canvas), AsObject(picture)));
+}
+
+void MeasurePicture(PictureHandle picture, int32_t* width, int32_t* height)
 {
     BITMAP description = {};
-    GetObjectA(bitmap, sizeof description, &description);
-    width = description.bmWidth;
-    height = description.bmHeight;
+    GetObjectA(AsObject(picture), sizeof description, &description);
+    *width = description.bmWidth;
+    *height = description.bmHeight;
 }
 
-}  // namespace
-
-void Surface::Release()
+void ShowMessage(const char* text, const char* caption, bool isError)
 {
-    if (m_dc == nullptr)
-        return;
-    SelectObject(AsDc(m_dc), AsObject(m_oldBitmap));
-    DeleteObject(AsObject(m_bitmap));
-    DeleteDC(AsDc(m_dc));
-}
-
-void Surface::LoadFromResource(ModuleHandle instance, CanvasHandle dc, int32_t resourceId)
-{
-    if (m_dc != nullptr)
-        Release();
-    m_dc = FromDc(CreateCompatibleDC(AsDc(dc)));
-    const HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageA(AsInstance(instance), MAKEINTRESOURCEA(resourceId & 0xFFFF), IMAGE_BITMAP, 0, 0,
-                   LR_DEFAULTCOLOR));
-    m_bitmap = FromObject(bitmap);
-    if (bitmap == nullptr) {
-        char message[80];
-        std::snprintf(message, sizeof message, "LoadResource failed: error code %u\n",
-                      static_cast<unsigned>(GetLastError()));
-        MessageBoxA(nullptr, message, "Error", MB_OK);
-    }
-    m_oldBitmap = FromObject(SelectObject(AsDc(m_dc), bitmap));
-    SizeOf(bitmap, m_width, m_height);
-}
-
-void Surface::LoadFromFile(CanvasHandle dc, const char* path)
-{
-    if (m_dc != nullptr)
-        Release();
-    m_dc = FromDc(CreateCompatibleDC(AsDc(dc)));
-    const HBITMAP bitmap =
-        static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    m_bitmap = FromObject(bitmap);
-    if (bitmap == nullptr)
-        MessageBoxA(nullptr, "Error Loading BitMap", "Bitmap Loader", MB_ICONERROR);
-    m_oldBitmap = FromObject(SelectObject(AsDc(m_dc), bitmap));
-    SizeOf(bitmap, m_width, m_height);
-}
-
-void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
-{
-    if (m_dc != nullptr)
-        Release();
-    m_dc = FromDc(CreateCompatibleDC(AsDc(dc)));
-    // Compatible with the window's device context, not the fresh one, to get the display's colours.
-    const HBITMAP bitmap = CreateCompatibleBitmap(AsDc(dc), width, height);
-    m_bitmap = FromObject(bitmap);
-    m_oldBitmap = FromObject(SelectObject(AsDc(m_dc), bitmap));
-    m_width = width;
-    m_height = height;
+    MessageBoxA(nullptr, text, caption, isError ? MB_ICONERROR : MB_OK);
 }
 
 CanvasHandle TakeWindowCanvas(WindowHandle window) { return FromDc(GetDC(AsWindow(window))); }

@@ -13,10 +13,9 @@
 
 namespace {
 
-constexpr LPARAM kWasDownBefore = LPARAM{1} << 30;  // in a key-down: an auto-repeat
-
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    TellKeyState(message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
         SetUpGame(FromWindow(window));
@@ -28,15 +27,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PassToGame({MessageKind::kRedraw, 0});
         return 0;
     case WM_KEYDOWN:
-        if ((lParam & kWasDownBefore) == 0)
-            NoteKeyPressed(static_cast<int32_t>(wParam));
-        PassToGame({MessageKind::kKeyDown, static_cast<int32_t>(wParam)});
+        if (const int32_t key = GameKeyOf(wParam); key != 0)
+            PassToGame({MessageKind::kKeyDown, key});
+        else
+            PassToGame({MessageKind::kOther, 0});
         break;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            ForgetKeysPressed();
+        if (LOWORD(wParam) == WA_INACTIVE)
             PassToGame({MessageKind::kFocusLost, 0});
-        }
         break;
     case WM_LBUTTONDOWN:
         PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
@@ -74,7 +72,6 @@ WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand)
         MessageBoxA(nullptr, "CreateWindow failed!", g_windowTitle, MB_ICONERROR);
         std::exit(-1);
     }
-    g_mainWindow = window;
     // A replay played for its checksums needs the window's pixels, not the window on screen.
     if (g_options.checksumsPath == nullptr)
         ShowWindow(window, showCommand);

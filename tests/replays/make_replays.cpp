@@ -24,6 +24,7 @@
 #include "game/playfield.h"
 #include "game/rotation.h"
 #include "game/spawn.h"
+#include "keys/keys.h"
 #include "menu/menu.h"
 #include "seam/platform.h"
 
@@ -41,7 +42,6 @@ bool g_forgedClock = false;
 uint64_t g_nowMs = 0;
 std::deque<KeyEvent> g_keyEvents;  // in time order
 bool g_held[512] = {};
-bool g_tapped[512] = {};
 bool g_quitPosted = false;
 
 void Press(uint64_t atMs, int32_t key, uint64_t holdMs)
@@ -492,9 +492,7 @@ CapsPlayer g_capsPlayer;
 
 uint32_t LiveTickCount() { return g_forgedClock ? ForgedReading() : static_cast<uint32_t>(g_nowMs); }
 
-bool LiveKeyDown(int32_t key) { return g_held[key & 511] || g_tapped[key & 511]; }
-
-void EndKeyPoll() { std::fill(std::begin(g_tapped), std::end(g_tapped), false); }
+bool KeyHeldNow(int32_t key) { return g_held[key & 511]; }
 
 bool TakeLiveMessage(Message* message)
 {
@@ -513,7 +511,7 @@ bool TakeLiveMessage(Message* message)
     g_keyEvents.pop_front();
     g_held[event.key] = event.press;
     if (event.press) {
-        g_tapped[event.key] = true;
+        NoteKeyPressed(event.key);
         *message = {MessageKind::kKeyDown, event.key};
     } else {
         *message = {MessageKind::kOther, 0};
@@ -535,6 +533,7 @@ void PostQuit(int32_t) { g_quitPosted = true; }
 
 WindowHandle CreateMainWindow(ModuleHandle, int32_t)
 {
+    GainFocus();
     SetUpGame(nullptr);
     return nullptr;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A page for the browser tests: the game's window, each golden frame's state composed on
-// request, and the sound operations called on request.
+// request, and the sound operations and the key state's answers called on request.
 #include <emscripten.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include "gfx/frame.h"
 #include "gfx/surface.h"
+#include "keys/keys.h"
 #include "menu/menu.h"
 #include "tests/golden_states.h"
 
@@ -74,6 +75,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* ProbeReadCanvasRgb(bool window, i
 // The two sound operations, as the game calls them.
 extern "C" EMSCRIPTEN_KEEPALIVE void ProbePlayCue(int32_t soundId) { PlayCue(soundId); }
 extern "C" EMSCRIPTEN_KEEPALIVE void ProbeStopSound() { StopSound(); }
+
+// The key state as a poll asks it, and the poll's end.
+extern "C" EMSCRIPTEN_KEEPALIVE bool ProbeKeyDownAtPoll(int32_t key) { return KeyDownAtPoll(key); }
+extern "C" EMSCRIPTEN_KEEPALIVE void ProbeEndKeyPoll() { EndKeyPoll(); }
 
 int main()
 {

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// Win32 backend of the seam: the keys, by their virtual-key codes, and the focus, told to the
+// key state; the platform's own key state for the keys held.
+#include "keys/keys.h"
+#include "platform/win32/win32_handles.h"
+
+namespace {
+
+constexpr LPARAM kWasDownBefore = LPARAM{1} << 30;  // in a key-down: an auto-repeat
+
+// The keys the game knows, by the virtual-key codes that make them.
+const struct {
+    WPARAM virtualKey;
+    Key key;
+} kVirtualKeys[] = {
+    {VK_RETURN, kKeyEnter}, {VK_ESCAPE, kKeyEscape}, {VK_SPACE, kKeySpace}, {VK_LEFT, kKeyLeft},
+    {VK_UP, kKeyUp},        {VK_RIGHT, kKeyRight},   {VK_DOWN, kKeyDown},
+};
+
+}  // namespace
+
+int32_t GameKeyOf(WPARAM virtualKey)
+{
+    for (const auto& row : kVirtualKeys)
+        if (row.virtualKey == virtualKey)
+            return row.key;
+    return 0;
+}
+
+void TellKeyState(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+        if ((lParam & kWasDownBefore) == 0)
+            NoteKeyPressed(GameKeyOf(wParam));
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE)
+            LoseFocus();
+        else
+            GainFocus();
+        break;
+    default: break;
+    }
+}
+
+// GetAsyncKeyState sees keys typed into any program; the key state counts them only while the
+// game's window has the focus.
+bool KeyHeldNow(int32_t key)
+{
+    for (const auto& row : kVirtualKeys)
+        if (row.key == key)
+            return (GetAsyncKeyState(static_cast<int>(row.virtualKey)) & 0x8000) != 0;
+    return false;
+}
