@@ -76,7 +76,7 @@ WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand)
     }
     g_mainWindow = window;
     // A replay played for its checksums needs the window's pixels, not the window on screen.
-    if (g_options.checksumsPath == nullptr)
+    if (!PlaysForChecksums())
         ShowWindow(window, showCommand);
     return FromWindow(window);
 }
