@@ -27,8 +27,8 @@ xdo key Down Return                     # the start level's screen
 xdo key --repeat 98 --delay 10 Up       # to level 99, where a piece falls a row every 15 ms
 xdo key Return Up Return                # back, the cursor to Start, and the game begins
 sleep 0.4
-xdo key space                           # a pause, long enough for the paced replay's start to
-sleep 3.5                               # count for little against the game's time
+xdo key space                           # a pause
+sleep 1.5
 xdo key space
 sleep 0.3
 focus_another_program                   # the focus lost in play pauses the game
@@ -56,17 +56,25 @@ cmp live.txt replayed.txt || {
 }
 echo "$frames frames, the same live and played back"
 
+# ms_taken ARGS...: how long the game takes from its start to its end, run with ARGS.
+ms_taken() {
+    local started
+    started=$(date +%s%N)
+    "${GAME[@]}" "$@" 2> "$WORK/paced.log" || fail "the paced replay of $* ended with $?"
+    echo $(( ($(date +%s%N) - started) / 1000000 ))
+}
+
 if [ "$SYSTEM" = linux ]; then
     ticks=$("$REPLAY_RECORDS" game.lsr | sed -n 's/^tick //p')
     recorded_ms=$(( $(tail -n 1 <<< "$ticks") - $(head -n 1 <<< "$ticks") ))
-    started=$(date +%s%N)
-    launch Lodestack "$WORK/paced.log" "${GAME[@]}" --replay game.lsr
-    wait_exit "$GAME_PID" 60
-    GAME_PID=
-    taken_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-    [ "$EXIT_CODE" = 0 ] || fail "the paced replay ended with $EXIT_CODE"
-    echo "the game took $recorded_ms ms, its paced replay $taken_ms ms"
-    [ $(( taken_ms * 100 )) -ge $(( recorded_ms * 95 )) ] && [ $(( taken_ms * 100 )) -le $(( recorded_ms * 105 )) ] ||
-        fail "the paced replay took $taken_ms ms for a game of $recorded_ms ms"
+    # What the program's start and end cost is measured on a game that ends at once: the set-up's
+    # tick, the three clocks started at the same tick, and the quit message.
+    printf 'LSRP\001\240\020\047\000\000\301\233\000\000\000\000' > no_time.lsr
+    start_and_end_ms=$(ms_taken --replay no_time.lsr) || exit 1
+    taken_ms=$(ms_taken --replay game.lsr) || exit 1
+    paced_ms=$(( taken_ms - start_and_end_ms ))
+    echo "the game took $recorded_ms ms; its paced replay $taken_ms ms, $start_and_end_ms of them to start and end"
+    [ $(( paced_ms * 100 )) -ge $(( recorded_ms * 95 )) ] && [ $(( paced_ms * 100 )) -le $(( recorded_ms * 105 )) ] ||
+        fail "the paced replay took $paced_ms ms for a game of $recorded_ms ms"
 fi
 echo "1 passed, 0 failed"
