@@ -11,6 +11,7 @@
 
 #include "gfx/frame.h"
 #include "gfx/surface.h"
+#include "replay/journal.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr uint32_t kWriteEveryMs = 250;
 
 std::string CannotWrite(const std::string& path, int error)
 {
-    return "cannot write " + path + ": " + std::strerror(error);
+    return "cannot write " + path + ": " + WhyFileFails(path.c_str(), error);
 }
 
 // Writes the held lines to the open file; false, with errno set, when they do not all go.

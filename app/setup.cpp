@@ -64,16 +64,17 @@ void EndCutChecksums(const ReplayCut& cut)
     std::_Exit(2);
 }
 
+// The checksums first: a recording is never made for a game that cannot start.
 bool StartJournal()
 {
     std::string fault;
     bool started = true;
-    if (g_options.recordPath != nullptr)
-        started = StartRecording(g_options.recordPath, &fault);
-    if (g_options.replayPath != nullptr)
-        started = StartReplay(g_options.replayPath, g_options.checksumsPath == nullptr, &fault);
-    if (started && g_options.checksumsPath != nullptr)
+    if (g_options.checksumsPath != nullptr)
         started = StartChecksums(g_options.checksumsPath, g_options.replayPath == nullptr, &fault);
+    if (started && g_options.recordPath != nullptr)
+        started = StartRecording(g_options.recordPath, &fault);
+    if (started && g_options.replayPath != nullptr)
+        started = StartReplay(g_options.replayPath, g_options.checksumsPath == nullptr, &fault);
     if (started && PlaysForChecksums())
         OnReplayCut(EndCutChecksums);
     if (!started)

@@ -139,11 +139,6 @@ bool IsFileThere(const char* path)
 // as it was, and is refused as well.
 std::FILE* CreateRecordingFile(const char* path, std::string* fault)
 {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        *fault = std::string("cannot write ") + path + ": " + Reason(EISDIR);
-        return nullptr;
-    }
     const std::string exists = std::string(path) + " already exists: a recording goes into a new file";
     if (IsFileThere(path)) {
         *fault = exists;
@@ -151,9 +146,10 @@ std::FILE* CreateRecordingFile(const char* path, std::string* fault)
     }
     std::FILE* file = std::fopen(path, "ab");
     if (file == nullptr) {
-        *fault = std::string("cannot write ") + path + ": " + Reason(errno);
+        *fault = std::string("cannot write ") + path + ": " + WhyFileFails(path, errno);
         return nullptr;
     }
+    std::error_code error;
     if (IsFileThere(path) && std::filesystem::file_size(path, error) != 0) {
         std::fclose(file);
         *fault = exists;
@@ -235,13 +231,13 @@ bool CheckNewRecords(ReplayCheck& check, bool atEnd, std::string* fault)
 
 // Reads the whole file, checking it as it comes, and stops as soon as it is found malformed or
 // larger than any game. A pipe is read as any stream is, to its end.
-bool ReadAndCheck(std::FILE* file, ReplayCheck& check, std::string* fault)
+bool ReadAndCheck(const char* path, std::FILE* file, ReplayCheck& check, std::string* fault)
 {
     std::vector<uint8_t> chunk(kReadChunkBytes);
     for (;;) {
         const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
         if (got == 0 && std::ferror(file)) {
-            *fault = "cannot be read: " + Reason(errno);
+            *fault = "cannot be read: " + WhyFileFails(path, errno);
             return false;
         }
         if (g_replay.size() + got > kMostReplayBytes) {
@@ -257,22 +253,17 @@ bool ReadAndCheck(std::FILE* file, ReplayCheck& check, std::string* fault)
     }
 }
 
-// Opens the replay file, refusing a folder (in the same words everywhere) and a file larger
-// than any game before reading a byte.
+// Opens the replay file, refusing a file larger than any game before reading a byte.
 std::FILE* OpenReplayFile(const char* path, std::string* fault)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        *fault = "cannot be read: " + Reason(EISDIR);
-        return nullptr;
-    }
     if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > kMostReplayBytes) {
         *fault = "larger than any recorded game: more than " + std::to_string(kMostReplayBytes) + " bytes";
         return nullptr;
     }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr)
-        *fault = "cannot be read: " + Reason(errno);
+        *fault = "cannot be read: " + WhyFileFails(path, errno);
     return file;
 }
 
@@ -302,7 +293,7 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
     std::FILE* file = OpenReplayFile(path, &fileFault);
     bool read = file != nullptr;
     try {
-        read = read && ReadAndCheck(file, check, &fileFault);
+        read = read && ReadAndCheck(path, file, check, &fileFault);
     } catch (const std::bad_alloc&) {
         fileFault = "cannot be read: " + Reason(ENOMEM);
         read = false;
@@ -341,6 +332,12 @@ void StopJournal()
 uint32_t LastTickRead() { return g_lastTick; }
 
 bool RecordingFailed() { return g_recordingFailed; }
+
+std::string WhyFileFails(const char* path, int error)
+{
+    std::error_code ignored;
+    return Reason(std::filesystem::is_directory(path, ignored) ? EISDIR : error);
+}
 
 void FlushRecording()
 {

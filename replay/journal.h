@@ -39,6 +39,10 @@ void StopJournal();
 // before it must end the process at once.
 void FlushRecording();
 
+// The system's reason why `path` could not be opened or read, `error` being errno: in the same
+// words on every system, so a folder is "Is a directory" where Windows only denies access.
+std::string WhyFileFails(const char* path, int error);
+
 // Whether the recording failed to reach its file whole: the player was told at once, with the
 // system's reason, and the file ends where the failed write began.
 bool RecordingFailed();

@@ -166,6 +166,7 @@ CASES=(
     "recording into a missing folder|linux windows|run_game --record missing/game.lsr|2|Lodestack: cannot write missing/game.lsr: No such file or directory|absent missing"
     "recording into a folder|linux windows|folder_there --record folder|2|Lodestack: cannot write folder: Is a directory|empty_folder"
     "replaying a folder|linux windows|folder_there --replay folder --checksums sums.txt|2|Lodestack: folder: cannot be read: Is a directory|absent sums.txt"
+    "a recording's checksums into a folder|linux windows|folder_there --record game.lsr --checksums folder|2|Lodestack: cannot write folder: Is a directory|absent game.lsr"
     "a recording cut short|linux windows|replay_part half.lsr|3|$HALF_LINE|cut_sums half.lsr $HALF"
     "a torn last record|linux windows|replay_part torn.lsr|3|$TORN_LINE|cut_sums torn.lsr $WHOLE"
     "a recording through a pipe|linux|replay_pipe|0||as_kept"
