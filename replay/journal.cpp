@@ -31,6 +31,7 @@ bool g_recordingFailed = false;
 uint32_t g_lastFlushTick = 0;
 bool g_anyTickRecorded = false;
 uint32_t g_firstTickRecorded = 0;
+bool g_headerOnFile = false;
 bool g_anyTickOnFile = false;
 uint32_t g_lastTickOnFile = 0;
 
@@ -171,6 +172,26 @@ void GiveUpRecording(int error)
     g_mode = Mode::kLive;
 }
 
+// The ticks the file holds, after `size` bytes of the records not yet written reached it: the
+// header comes first, and a record torn by a failed write counts for nothing.
+void NoteTicksOnFile(const uint8_t* bytes, size_t size)
+{
+    const size_t header = g_headerOnFile ? 0 : kReplayHeaderBytes;
+    if (size < header)
+        return;
+    g_headerOnFile = true;
+    ReplayCursor cursor = {bytes, size, header, 0, g_lastTickOnFile, 0};
+    Record record{};
+    std::string fault;
+    while (ReadRecord(cursor, &record, &fault) == ReadResult::kRecord) {
+        cursor.repeatsLeft = 0;
+        if (record.kind == RecordKind::kTick) {
+            g_anyTickOnFile = true;
+            g_lastTickOnFile = record.tick;
+        }
+    }
+}
+
 void FlushIfDue()
 {
     if (g_mode == Mode::kRecording && g_lastTick - g_lastFlushTick >= kFlushEveryMs)
@@ -277,7 +298,10 @@ bool StartRecording(const char* path, std::string* fault)
     g_recordingPath = path;
     g_recordingFailed = false;
     g_anyTickRecorded = false;
+    g_headerOnFile = false;
     g_anyTickOnFile = false;
+    g_lastTickOnFile = 0;
+    std::setvbuf(g_recording, nullptr, _IONBF, 0);
     WriteHeader(g_writer);
     g_mode = Mode::kRecording;
     FlushRecording();
@@ -344,20 +368,18 @@ void FlushRecording()
     if (g_recording == nullptr)
         return;
     WriteHeldRepeats(g_writer);
+    // Unbuffered, so that what was written when a write fails is known to the byte.
     errno = 0;
-    const bool written = std::fwrite(g_writer.bytes.data(), 1, g_writer.bytes.size(), g_recording) ==
-                             g_writer.bytes.size() &&
-                         std::fflush(g_recording) == 0;
+    const size_t written = std::fwrite(g_writer.bytes.data(), 1, g_writer.bytes.size(), g_recording);
     const int error = errno;
+    NoteTicksOnFile(g_writer.bytes.data(), written);
+    const bool whole = written == g_writer.bytes.size();
     g_writer.bytes.clear();
     g_lastFlushTick = g_lastTick;
-    if (!written) {
+    if (!whole) {
         std::fclose(g_recording);
         GiveUpRecording(error);
-        return;
     }
-    g_anyTickOnFile = g_writer.anyTick;
-    g_lastTickOnFile = g_writer.lastTick;
 }
 
 uint32_t TickCount()

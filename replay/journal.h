@@ -35,8 +35,8 @@ uint32_t LastTickRead();
 void StopJournal();
 
 // Writes out what is recorded so far; the file then ends where the game stands. The journal
-// does so itself at least every quarter of a second and at the quit message; a backend calls it
-// before it must end the process at once.
+// does so itself at the top of the first pass a quarter of a second after the last time, and at
+// the quit message; a backend calls it before it must end the process at once.
 void FlushRecording();
 
 // The system's reason why `path` could not be opened or read, `error` being errno: in the same

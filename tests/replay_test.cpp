@@ -3,7 +3,10 @@
 // go wrong, and a game recorded through the real loop played back to the same end.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +201,46 @@ TEST_F(RecordedGame, ARecordingThatCannotBeWrittenIsSaidAtOnceWithWhyAndTheGameG
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "said once";
     EXPECT_TRUE(RecordingFailed());
     EXPECT_EQ(played.exitCode, 0);
+    EXPECT_EQ(played.inMenu, 1) << "the game played to its end";
+}
+
+TEST_F(RecordedGame, AWriteThatFailsMidGameSaysWhereTheRecordingEnds)
+{
+    // A file that may grow to 300 bytes, a second or two of play: then writing fails.
+    constexpr rlim_t kMostBytes = 300;
+    struct rlimit before = {};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldAction = std::signal(SIGXFSZ, SIG_IGN);
+    std::string fault;
+    ASSERT_TRUE(StartRecording(g_replayFile.c_str(), &fault)) << fault;
+    struct rlimit limit = before;
+    limit.rlim_cur = kMostBytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ::testing::internal::CaptureStderr();
+    const Outcome played = PlayScriptedGame(1'000'000);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldAction);
+
+    // The file holds the game to the last tick of its last whole record.
+    std::vector<uint8_t> bytes;
+    std::ifstream in(g_replayFile, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), kMostBytes);
+    ReplayCursor cursor;
+    ASSERT_TRUE(OpenReplay(cursor, bytes.data(), bytes.size(), &fault)) << fault;
+    Record record{};
+    std::vector<uint32_t> ticks;
+    while (ReadRecord(cursor, &record, &fault) == ReadResult::kRecord)
+        if (record.kind == RecordKind::kTick)
+            ticks.push_back(record.tick);
+    ASSERT_GE(ticks.size(), 2u);
+    char seconds[16];
+    std::snprintf(seconds, sizeof seconds, "%.1f", (ticks.back() - ticks.front()) / 1000.0);
+    EXPECT_EQ(said, "Lodestack: " + g_replayFile + " could not be written: File too large; the recording ends at " +
+                        seconds + " s\n");
+    EXPECT_NE(std::string(seconds), "0.0");
+    EXPECT_TRUE(RecordingFailed());
     EXPECT_EQ(played.inMenu, 1) << "the game played to its end";
 }
 

@@ -85,6 +85,7 @@ console_event_in_play() {
     end_of_play
 }
 record_onto_full_disk() { in_play --record /dev/full; "$REQUEST_CLOSE" "$WINDOW"; end_of_play; }
+checksums_onto_full_disk() { in_play --record game.lsr --checksums /dev/full; "$REQUEST_CLOSE" "$WINDOW"; end_of_play; }
 earlier_game_there() { printf 'LSRP\001an earlier game' > earlier.lsr; cp earlier.lsr "$WORK/earlier.copy"; run_game --record earlier.lsr; }
 folder_there() { mkdir folder; run_game "$@"; }
 replay_part() { cp "$WORK/$1" .; run_game --replay "$1" --checksums sums.txt --headless; }
@@ -162,6 +163,7 @@ CASES=(
     "a console's Ctrl+C during a recorded game|windows|console_event_in_play 0|0||whole"
     "a console closed during a recorded game|windows|console_event_in_play 2|0||whole"
     "recording onto a full disk|linux windows|record_onto_full_disk|1|Lodestack: /dev/full could not be written: No space left on device; the recording ends at 0.0 s|"
+    "a recording's checksums onto a full disk|linux windows|checksums_onto_full_disk|1|Lodestack: /dev/full could not be written: No space left on device|whole"
     "recording over a file already there|linux windows|earlier_game_there|2|Lodestack: earlier.lsr already exists: a recording goes into a new file|unchanged"
     "recording into a missing folder|linux windows|run_game --record missing/game.lsr|2|Lodestack: cannot write missing/game.lsr: No such file or directory|absent missing"
     "recording into a folder|linux windows|folder_there --record folder|2|Lodestack: cannot write folder: Is a directory|empty_folder"
