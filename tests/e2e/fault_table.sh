@@ -32,6 +32,11 @@ HALF=$(( SIZE / 2 ))
 until head -c "$HALF" "$KEPT.lsr" > "$WORK/half.lsr" && "$REPLAY_RECORDS" "$WORK/half.lsr" > /dev/null 2>&1; do
     HALF=$(( HALF - 1 ))
 done
+# about a second into the game, for a replay at its pace
+FIRST_SECOND=200
+until head -c "$FIRST_SECOND" "$KEPT.lsr" > "$WORK/first.lsr" && "$REPLAY_RECORDS" "$WORK/first.lsr" > /dev/null 2>&1; do
+    FIRST_SECOND=$(( FIRST_SECOND - 1 ))
+done
 TORN=$(( SIZE - 2 ))
 WHOLE=$(( SIZE - 5 ))     # where the quit message starts
 head -c "$TORN" "$KEPT.lsr" > "$WORK/torn.lsr"
@@ -45,6 +50,7 @@ cut_line() {
                  file, byte, (last - first) / 1000.0 }'
 }
 HALF_LINE=$(cut_line half.lsr "$HALF")
+FIRST_SECOND_LINE=$(cut_line first.lsr "$FIRST_SECOND")
 TORN_LINE=$(cut_line torn.lsr "$WHOLE")
 
 # ---- The ways a case runs the game: each sets EXIT_CODE and SAID, its standard error ----
@@ -89,6 +95,7 @@ checksums_onto_full_disk() { in_play --record game.lsr --checksums /dev/full; "$
 earlier_game_there() { printf 'LSRP\001an earlier game' > earlier.lsr; cp earlier.lsr "$WORK/earlier.copy"; run_game --record earlier.lsr; }
 folder_there() { mkdir folder; run_game "$@"; }
 replay_part() { cp "$WORK/$1" .; run_game --replay "$1" --checksums sums.txt --headless; }
+replay_part_at_its_pace() { cp "$WORK/$1" .; run_game --replay "$1"; }
 replay_pipe() { run_game --replay <(cat "$KEPT.lsr") --checksums sums.txt --headless; }
 replay_fifo_written_later() {
     mkfifo game.fifo
@@ -171,6 +178,7 @@ CASES=(
     "a recording's checksums into a folder|linux windows|folder_there --record game.lsr --checksums folder|2|Lodestack: cannot write folder: Is a directory|absent game.lsr"
     "a recording cut short|linux windows|replay_part half.lsr|3|$HALF_LINE|cut_sums half.lsr $HALF"
     "a torn last record|linux windows|replay_part torn.lsr|3|$TORN_LINE|cut_sums torn.lsr $WHOLE"
+    "a recording cut short, played at its pace|linux windows|replay_part_at_its_pace first.lsr|3|$FIRST_SECOND_LINE|"
     "a recording through a pipe|linux|replay_pipe|0||as_kept"
     "a FIFO with no writer yet|linux|replay_fifo_written_later|0||as_kept"
     "/dev/zero|linux windows|run_game --replay /dev/zero --checksums sums.txt --headless|2|Lodestack: /dev/zero: not a Lodestack replay: no \"LSRP\" at byte 0|absent sums.txt"
