@@ -47,7 +47,6 @@ constexpr size_t kReadChunkBytes = 64 * 1024;
 std::string g_replayPath;
 std::vector<uint8_t> g_replay;
 ReplayCursor g_cursor;
-bool g_replayCut = false;
 ReplayCut g_cut = {0, 0, 0};
 void (*g_noteCut)(const ReplayCut& cut) = nullptr;
 bool g_paced = false;
@@ -330,8 +329,7 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
         return false;
     }
     // A torn last record is left out: the game plays to the record before it.
-    g_replayCut = !check.ended;
-    const size_t playedBytes = g_replayCut ? check.cursor.offset : g_replay.size();
+    const size_t playedBytes = check.ended ? g_replay.size() : check.cursor.offset;
     g_cut = {playedBytes, check.cursor.lastTick, check.anyTick ? check.cursor.lastTick - check.firstTick : 0};
     OpenReplay(g_cursor, g_replay.data(), playedBytes, &fileFault);
     g_paced = paced;
