@@ -3,17 +3,53 @@
 // whatever its pixel format.
 #include "app/checksums.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "gfx/frame.h"
 #include "gfx/surface.h"
+#include "replay/journal.h"
 
 namespace {
 
+// The lines not yet written, and where they go: for a live game, a file open from the start.
 std::string g_lines;
+std::string g_path;
+std::FILE* g_liveFile = nullptr;
+bool g_liveFailed = false;
+uint32_t g_lastWriteTick = 0;
 std::vector<uint8_t> g_rgb;
+
+constexpr uint32_t kWriteEveryMs = 250;
+
+std::string CannotWrite(const std::string& path, int error)
+{
+    return "cannot write " + path + ": " + WhyFileFails(path.c_str(), error);
+}
+
+// Writes the held lines to the open file; false, with errno set, when they do not all go.
+bool WriteHeldLines(std::FILE* file)
+{
+    errno = 0;
+    const bool written = std::fputs(g_lines.c_str(), file) >= 0 && std::fflush(file) == 0;
+    g_lines.clear();
+    return written;
+}
+
+// A live game goes on when its lines cannot be written; the player is told at once.
+void WriteLiveLines(uint32_t tick)
+{
+    g_lastWriteTick = tick;
+    if (WriteHeldLines(g_liveFile))
+        return;
+    std::fprintf(stderr, "Lodestack: %s could not be written: %s\n", g_path.c_str(), std::strerror(errno));
+    std::fclose(g_liveFile);
+    g_liveFile = nullptr;
+    g_liveFailed = true;
+}
 
 }  // namespace
 
@@ -43,21 +79,55 @@ void NoteFrameChecksum(uint32_t frame, uint32_t tick)
                       ColourChecksum(g_rgb.data(), g_rgb.size()));
     else
         std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " no-picture\n", frame, tick);
+    if (g_liveFailed)
+        return;
     g_lines += line;
+    if (g_liveFile != nullptr && tick - g_lastWriteTick >= kWriteEveryMs)
+        WriteLiveLines(tick);
 }
 
-bool WriteChecksums(const char* path, uint32_t score, uint32_t level, std::string* fault)
+bool StartChecksums(const char* path, bool live, std::string* fault)
 {
-    char last[64];
-    std::snprintf(last, sizeof last, "score %" PRIu32 " level %" PRIu32 "\n", score, level);
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        *fault = std::string("cannot write ") + path;
+    g_path = path;
+    g_lines.clear();
+    g_liveFailed = false;
+    if (!live)
+        return true;
+    g_liveFile = std::fopen(path, "wb");
+    if (g_liveFile == nullptr) {
+        *fault = CannotWrite(path, errno);
         return false;
     }
-    const bool written = std::fputs(g_lines.c_str(), file) >= 0 && std::fputs(last, file) >= 0;
+    return true;
+}
+
+bool LiveChecksumsFailed() { return g_liveFailed; }
+
+std::string ScoreLine(uint32_t score, uint32_t level)
+{
+    return "score " + std::to_string(score) + " level " + std::to_string(level) + "\n";
+}
+
+std::string CutLine(size_t byte, uint32_t tick)
+{
+    return "cut at byte " + std::to_string(byte) + " tick " + std::to_string(tick) + "\n";
+}
+
+bool EndChecksums(const std::string& lastLine, std::string* fault)
+{
+    if (g_liveFailed)
+        return true;  // said already, when it failed
+    std::FILE* file = g_liveFile != nullptr ? g_liveFile : std::fopen(g_path.c_str(), "wb");
+    g_liveFile = nullptr;
+    if (file == nullptr) {
+        *fault = CannotWrite(g_path, errno);
+        return false;
+    }
+    g_lines += lastLine;
+    const bool written = WriteHeldLines(file);
+    const int error = errno;
     if (std::fclose(file) != 0 || !written) {
-        *fault = std::string("cannot write ") + path;
+        *fault = CannotWrite(g_path, written ? errno : error);
         return false;
     }
     return true;

@@ -3,7 +3,6 @@
 #include "app/options.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 Options g_options;
@@ -11,8 +10,13 @@ Options g_options;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lodestack [--scale N] [--record FILE]\n"
-    "       lodestack --replay FILE [--checksums FILE [--headless]]\n";
+    "usage: lodestack [--scale N] [--record FILE | --replay FILE] [--checksums FILE] [--headless]\n";
+
+// The options that take a value, and where each keeps it.
+struct ValueOption {
+    const char* name;
+    const char** text;  // null for --scale, whose value is a number
+};
 
 bool Refuse(const char* why, const char* what)
 {
@@ -20,50 +24,73 @@ bool Refuse(const char* why, const char* what)
     return false;
 }
 
+// A scale is written in plain digits, with no sign, space or leading zero.
 bool ParseScale(const char* text, int32_t* scale)
 {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 1 || value > 8)
+    if (std::strlen(text) != 1 || text[0] < '1' || text[0] > '8')
         return false;
-    *scale = static_cast<int32_t>(value);
+    *scale = text[0] - '0';
     return true;
+}
+
+bool ParseValue(const ValueOption& option, const char* value)
+{
+    if (option.text == nullptr) {
+        if (!ParseScale(value, &g_options.scale))
+            return Refuse("--scale takes a whole number from 1 to 8, not ", value);
+        return true;
+    }
+    *option.text = value;
+    return true;
+}
+
+bool Given(const ValueOption& option)
+{
+    return option.text != nullptr ? *option.text != nullptr : g_options.scale != 0;
 }
 
 }  // namespace
 
+bool PlaysForChecksums()
+{
+    return g_options.replayPath != nullptr && g_options.checksumsPath != nullptr;
+}
+
 bool ParseOptions(int argc, const char* const* argv)
 {
     g_options = Options{};
+    const ValueOption valueOptions[] = {
+        {"--record", &g_options.recordPath},
+        {"--replay", &g_options.replayPath},
+        {"--checksums", &g_options.checksumsPath},
+        {"--scale", nullptr},
+    };
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
-        const bool takesValue = std::strcmp(name, "--record") == 0 ||
-                                std::strcmp(name, "--replay") == 0 ||
-                                std::strcmp(name, "--checksums") == 0 ||
-                                std::strcmp(name, "--scale") == 0;
         if (std::strcmp(name, "--headless") == 0) {
+            if (g_options.headless)
+                return Refuse(name, " is given twice");
             g_options.headless = true;
             continue;
         }
-        if (!takesValue)
+        const ValueOption* option = nullptr;
+        for (const ValueOption& candidate : valueOptions)
+            if (std::strcmp(name, candidate.name) == 0)
+                option = &candidate;
+        if (option == nullptr)
             return Refuse("unknown option ", name);
+        if (Given(*option))
+            return Refuse(name, " is given twice");
         if (i + 1 >= argc)
             return Refuse("a value is missing after ", name);
-        const char* value = argv[++i];
-        if (std::strcmp(name, "--record") == 0)
-            g_options.recordPath = value;
-        else if (std::strcmp(name, "--replay") == 0)
-            g_options.replayPath = value;
-        else if (std::strcmp(name, "--checksums") == 0)
-            g_options.checksumsPath = value;
-        else if (!ParseScale(value, &g_options.scale))
-            return Refuse("--scale takes a whole number from 1 to 8, not ", value);
+        if (!ParseValue(*option, argv[++i]))
+            return false;
     }
     if (g_options.recordPath != nullptr && g_options.replayPath != nullptr)
         return Refuse("--record and --replay cannot go together", "");
-    if (g_options.checksumsPath != nullptr && g_options.replayPath == nullptr)
-        return Refuse("--checksums needs --replay", "");
-    if (g_options.headless && g_options.checksumsPath == nullptr)
-        return Refuse("--headless needs --checksums: a game nobody sees cannot be played", "");
+    if (g_options.checksumsPath != nullptr && g_options.replayPath == nullptr && g_options.recordPath == nullptr)
+        return Refuse("--checksums needs --replay or --record", "");
+    if (g_options.headless && !PlaysForChecksums())
+        return Refuse("--headless needs --replay and --checksums: a game nobody sees cannot be played", "");
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/setup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/checksums.h"
@@ -53,14 +54,30 @@ void DrawFrameAndNoteChecksum(WindowHandle window)
         NoteFrameChecksum(g_framesComposed, LastTickRead());
 }
 
+// A replay cut short ends its checksums with where it was cut, in place of the score.
+void EndCutChecksums(const ReplayCut& cut)
+{
+    std::string fault;
+    if (EndChecksums(CutLine(cut.byte, cut.tick), &fault))
+        return;
+    std::fprintf(stderr, "Lodestack: %s\n", fault.c_str());
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+// The checksums first: a recording is never made for a game that cannot start.
 bool StartJournal()
 {
     std::string fault;
     bool started = true;
-    if (g_options.recordPath != nullptr)
+    if (g_options.checksumsPath != nullptr)
+        started = StartChecksums(g_options.checksumsPath, g_options.replayPath == nullptr, &fault);
+    if (started && g_options.recordPath != nullptr)
         started = StartRecording(g_options.recordPath, &fault);
-    if (g_options.replayPath != nullptr)
+    if (started && g_options.replayPath != nullptr)
         started = StartReplay(g_options.replayPath, g_options.checksumsPath == nullptr, &fault);
+    if (started && PlaysForChecksums())
+        OnReplayCut(EndCutChecksums);
     if (!started)
         std::fprintf(stderr, "Lodestack: %s\n", fault.c_str());
     return started;
@@ -99,11 +116,14 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
     const WindowHandle window = CreateMainWindow(instance, showCommand);
     const bool checksums = g_options.checksumsPath != nullptr;
     const int32_t exitCode = RunFrameLoop(window, GameSteps(checksums));
-    FlushRecording();
+    StopJournal();
     std::string fault;
-    if (checksums && !WriteChecksums(g_options.checksumsPath, g_score, g_level, &fault)) {
+    const bool checksumsWritten = !checksums || EndChecksums(ScoreLine(g_score, g_level), &fault);
+    if (!checksumsWritten)
         std::fprintf(stderr, "Lodestack: %s\n", fault.c_str());
-        return 2;
-    }
-    return exitCode;
+    if (PlaysForChecksums())
+        return checksumsWritten ? exitCode : 2;
+    // A game whose recording or checksums did not all reach their files is no success.
+    const bool kept = checksumsWritten && !RecordingFailed() && !LiveChecksumsFailed();
+    return kept || exitCode != 0 ? exitCode : 1;
 }

@@ -16,6 +16,11 @@ set(generated ${LODESTACK_GENERATED_DIR})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C date -u -R -d ${LODESTACK_RELEASE_DATE}
                 OUTPUT_VARIABLE LODESTACK_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
                 COMMAND_ERROR_IS_FATAL ANY)
+# The changelog's entry is signed by the package's maintainer, where a packager names one.
+set(LODESTACK_CHANGELOG_TRAILER "")
+if(LODESTACK_MAINTAINER)
+    set(LODESTACK_CHANGELOG_TRAILER "\n\n -- ${LODESTACK_MAINTAINER}  ${LODESTACK_RELEASE_DATE_RFC2822}")
+endif()
 
 # The licence in the copyright file's own layout: one space before each line, "." for a blank.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)

@@ -4,7 +4,11 @@
 
 set(CPACK_PACKAGE_NAME lodestack)
 set(CPACK_PACKAGE_VENDOR "The Lodestack developers")
-set(CPACK_PACKAGE_CONTACT ${LODESTACK_MAINTAINER})
+# The maintainer is whoever makes the package: cpack refuses a Debian package without one.
+set(CPACK_PACKAGE_CONTACT "${LODESTACK_MAINTAINER}")
+if(LODESTACK_HOMEPAGE)
+    set(CPACK_PACKAGE_HOMEPAGE_URL "${LODESTACK_HOMEPAGE}")
+endif()
 # Lines under 80 characters, as Debian's description field wants them.
 set(CPACK_PACKAGE_DESCRIPTION "\
 Pieces of four blocks in seven shapes fall into a well ten columns wide and

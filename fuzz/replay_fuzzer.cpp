@@ -85,6 +85,11 @@ bool ReadAll(const uint8_t* bytes, size_t size, std::vector<Record>* records)
             if (cursor.offset != size || cursor.repeatsLeft != 0)
                 Fault("the end read at byte " + Number(cursor.offset) + " of " + Number(size));
             return true;
+        case ReadResult::kTorn:
+            if (cursor.offset != before.offset || cursor.repeatsLeft != 0)
+                Fault("a torn record that moved the cursor from byte " + Number(before.offset) + " to " +
+                      Number(cursor.offset));
+            [[fallthrough]];
         case ReadResult::kMalformed:
             if (fault.find(" at byte ") == std::string::npos || cursor.offset < before.offset)
                 Fault("a malformed record with the fault \"" + fault + "\" and the cursor at " + Number(cursor.offset));

@@ -16,7 +16,9 @@
 //
 // The key index is the key's place in kRecordedKeys: Enter, Esc, Space, Left, Up, Right, Down,
 // a pad's A button. Tick differences wrap at 2^32, as the tick counter does. A complete game ends
-// with its quit message; a file that stops before it ends mid-game. Every other byte is a fault.
+// with its quit message; a file that stops before it, at a record's end or inside a record (a
+// game cut short while it was written), plays to its last whole record. Every other byte is a
+// fault.
 #include "replay/format.h"
 
 #include <cstdio>
@@ -26,7 +28,6 @@ namespace {
 
 constexpr uint8_t kMagic[4] = {'L', 'S', 'R', 'P'};
 constexpr uint8_t kVersion = 1;
-constexpr size_t kHeaderSize = 5;
 
 constexpr int32_t kRecordedKeys[] = {kKeyEnter, kKeyEscape, kKeySpace, kKeyLeft,
                                      kKeyUp,    kKeyRight,  kKeyDown,  kKeyPadA};
@@ -78,13 +79,13 @@ bool IsRecordedKey(int32_t key) { return KeyIndex(key) >= 0; }
 
 bool OpenReplay(ReplayCursor& cursor, const uint8_t* bytes, size_t size, std::string* fault)
 {
-    cursor = {bytes, size, kHeaderSize, 0, 0, 0};
+    cursor = {bytes, size, kReplayHeaderBytes, 0, 0, 0};
     for (size_t i = 0; i < sizeof kMagic; ++i)
         if (i >= size || bytes[i] != kMagic[i]) {
             *fault = "not a Lodestack replay: no \"LSRP\"" + At(i);
             return false;
         }
-    if (size < kHeaderSize) {
+    if (size < kReplayHeaderBytes) {
         *fault = "truncated: the header ends" + At(size);
         return false;
     }
@@ -110,7 +111,7 @@ ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault)
     const size_t payload = (tag == kTickValue || tag == kQuitMessage) ? 4 : 0;
     if (cursor.size - at - 1 < payload) {
         *fault = "truncated: the record" + At(at) + " is cut short";
-        return ReadResult::kMalformed;
+        return ReadResult::kTorn;
     }
     cursor.recordAt = at;
     cursor.offset = at + 1 + payload;

@@ -9,6 +9,9 @@
 
 #include "seam/platform.h"
 
+// The header: "LSRP" and the format version.
+constexpr size_t kReplayHeaderBytes = 5;
+
 enum class RecordKind { kTick, kKeyState, kMessage };
 
 // One thing the game read: a tick, the answer for one key, or one message.
@@ -32,12 +35,14 @@ struct ReplayCursor {
     uint32_t repeatsLeft = 0;  // readings of lastTick still to come from the last record byte
 };
 
-enum class ReadResult { kRecord, kEnd, kMalformed };
+// kTorn: the bytes end inside a record, as when a recording was cut short while written.
+enum class ReadResult { kRecord, kEnd, kTorn, kMalformed };
 
 // Checks the header and leaves the cursor on the first record; on a fault, says what and where.
 bool OpenReplay(ReplayCursor& cursor, const uint8_t* bytes, size_t size, std::string* fault);
 
-// Reads the next record; at kMalformed `fault` says what is wrong and at which byte.
+// Reads the next record; at kTorn and kMalformed `fault` says what is wrong and at which byte.
+// A torn record leaves the cursor before it, so that reading can go on when more bytes come.
 ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault);
 
 // A replay as it is recorded: the bytes not yet written out, and what the next records build on.

@@ -4,8 +4,13 @@
 // replaying, the answers come from the file and the backend's are not asked for.
 #include "replay/journal.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
 #include <vector>
 
 #include "keys/keys.h"
@@ -19,25 +24,38 @@ enum class Mode { kLive, kRecording, kReplaying };
 Mode g_mode = Mode::kLive;
 uint32_t g_lastTick = 0;
 
-// Recording: the file, and the records not yet written to it.
+// Recording: the file, the records not yet written to it, and the ticks the file holds.
 std::FILE* g_recording = nullptr;
+std::string g_recordingPath;
 ReplayWriter g_writer;
-constexpr size_t kWriteEveryBytes = 4096;
+bool g_recordingFailed = false;
+uint32_t g_lastFlushTick = 0;
+bool g_anyTickRecorded = false;
+uint32_t g_firstTickRecorded = 0;
+bool g_headerOnFile = false;
+bool g_anyTickOnFile = false;
+uint32_t g_lastTickOnFile = 0;
 
-// Replaying: the whole file, where it stands, and how the recorded time maps onto the live.
+// A game killed at any moment keeps all but the records of its last quarter second or so.
+constexpr uint32_t kFlushEveryMs = 250;
+
+// No game comes near this: a day of play records about 20 MB.
+constexpr size_t kMostReplayBytes = size_t{256} << 20;
+constexpr size_t kReadChunkBytes = 64 * 1024;
+
+// Replaying: the whole file, where it stands, where it was cut short if it was, and how the
+// recorded time maps onto the live.
 std::string g_replayPath;
 std::vector<uint8_t> g_replay;
 ReplayCursor g_cursor;
+ReplayCut g_cut = {0, 0, 0};
+void (*g_noteCut)(const ReplayCut& cut) = nullptr;
 bool g_paced = false;
 bool g_pacingStarted = false;
 uint32_t g_firstRecordedTick = 0;
 uint32_t g_firstLiveTick = 0;
 
-void WriteSome()
-{
-    if (g_writer.bytes.size() >= kWriteEveryBytes)
-        FlushRecording();
-}
+std::string Reason(int error) { return std::strerror(error); }
 
 // A replay that cannot go on: one line on standard error and exit code 2, nothing else written.
 [[noreturn]] void StopReplay(const std::string& fault)
@@ -47,17 +65,30 @@ void WriteSome()
     std::_Exit(2);
 }
 
-Record NextRecord(const char* expected)
+// The end of a replay cut short, where its records run out: the game as far as it was recorded.
+[[noreturn]] void EndWhereCut()
+{
+    if (g_noteCut != nullptr)
+        g_noteCut(g_cut);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", g_cut.gameMs / 1000.0);
+    std::fprintf(stderr, "Lodestack: %s: the recording is cut short at byte %s, %s s into the game, and plays to there\n",
+                 g_replayPath.c_str(), std::to_string(g_cut.byte).c_str(), seconds);
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
+Record NextRecord()
 {
     Record record{};
     std::string fault;
     switch (ReadRecord(g_cursor, &record, &fault)) {
     case ReadResult::kRecord: return record;
+    case ReadResult::kTorn:
     case ReadResult::kMalformed: StopReplay(fault);
     case ReadResult::kEnd: break;
     }
-    StopReplay(std::string("the recording ends mid-game, where ") + expected + " was due, at byte " +
-               std::to_string(g_cursor.offset));
+    EndWhereCut();
 }
 
 // What the next record is, without taking it.
@@ -74,15 +105,6 @@ bool NextIsMessage()
 {
     StopReplay(std::string("corrupted: ") + expected + " was due at byte " +
                std::to_string(g_cursor.recordAt));
-}
-
-bool IsWholeFile(ReplayCursor cursor, std::string* fault)
-{
-    Record record{};
-    ReadResult result = ReadResult::kRecord;
-    while ((result = ReadRecord(cursor, &record, fault)) == ReadResult::kRecord) {
-    }
-    return result == ReadResult::kEnd;
 }
 
 // Keeps the recorded time between readings by waiting for the live clock to catch up.
@@ -105,50 +127,225 @@ void Pace(uint32_t recordedTick)
     }
 }
 
+// ---- Recording ----
+
+// A file already there holds an earlier game, or something else the player keeps.
+bool IsFileThere(const char* path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// Opens `path` for a new recording; appending leaves a file made meanwhile by another program
+// as it was, and is refused as well.
+std::FILE* CreateRecordingFile(const char* path, std::string* fault)
+{
+    const std::string exists = std::string(path) + " already exists: a recording goes into a new file";
+    if (IsFileThere(path)) {
+        *fault = exists;
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path, "ab");
+    if (file == nullptr) {
+        *fault = std::string("cannot write ") + path + ": " + WhyFileFails(path, errno);
+        return nullptr;
+    }
+    std::error_code error;
+    if (IsFileThere(path) && std::filesystem::file_size(path, error) != 0) {
+        std::fclose(file);
+        *fault = exists;
+        return nullptr;
+    }
+    return file;
+}
+
+// After a failed write, the file closed: the player is told at once, and the game goes on
+// unrecorded.
+void GiveUpRecording(int error)
+{
+    const uint32_t recordedMs = g_anyTickOnFile ? g_lastTickOnFile - g_firstTickRecorded : 0;
+    std::fprintf(stderr, "Lodestack: %s could not be written: %s; the recording ends at %.1f s\n",
+                 g_recordingPath.c_str(), Reason(error).c_str(), recordedMs / 1000.0);
+    std::fflush(stderr);
+    g_recording = nullptr;
+    g_recordingFailed = true;
+    g_mode = Mode::kLive;
+}
+
+// The ticks the file holds, after `size` bytes of the records not yet written reached it: the
+// header comes first, and a record torn by a failed write counts for nothing.
+void NoteTicksOnFile(const uint8_t* bytes, size_t size)
+{
+    const size_t header = g_headerOnFile ? 0 : kReplayHeaderBytes;
+    if (size < header)
+        return;
+    g_headerOnFile = true;
+    ReplayCursor cursor = {bytes, size, header, 0, g_lastTickOnFile, 0};
+    Record record{};
+    std::string fault;
+    while (ReadRecord(cursor, &record, &fault) == ReadResult::kRecord) {
+        cursor.repeatsLeft = 0;
+        if (record.kind == RecordKind::kTick) {
+            g_anyTickOnFile = true;
+            g_lastTickOnFile = record.tick;
+        }
+    }
+}
+
+void FlushIfDue()
+{
+    if (g_mode == Mode::kRecording && g_lastTick - g_lastFlushTick >= kFlushEveryMs)
+        FlushRecording();
+}
+
+void RecordTick(uint32_t tick)
+{
+    if (!g_anyTickRecorded) {
+        g_anyTickRecorded = true;
+        g_firstTickRecorded = tick;
+    }
+    WriteTick(g_writer, tick);
+}
+
+// ---- Reading a replay ----
+
+// How far checking the bytes read so far has come.
+struct ReplayCheck {
+    ReplayCursor cursor;
+    bool headerRead = false;
+    bool ended = false;  // the quit message came: the game is whole
+    bool anyTick = false;
+    uint32_t firstTick = 0;
+};
+
+// Checks the records that have come whole; false, with the fault, at a malformed one. Repeated
+// readings of one tick are passed over at once: they hold nothing to check.
+bool CheckNewRecords(ReplayCheck& check, bool atEnd, std::string* fault)
+{
+    check.cursor.bytes = g_replay.data();
+    check.cursor.size = g_replay.size();
+    if (!check.headerRead) {
+        if (g_replay.size() < kReplayHeaderBytes && !atEnd)
+            return true;
+        if (!OpenReplay(check.cursor, g_replay.data(), g_replay.size(), fault))
+            return false;
+        check.headerRead = true;
+    }
+    for (;;) {
+        Record record{};
+        switch (ReadRecord(check.cursor, &record, fault)) {
+        case ReadResult::kRecord:
+            check.cursor.repeatsLeft = 0;
+            if (record.kind == RecordKind::kTick && !check.anyTick) {
+                check.anyTick = true;
+                check.firstTick = record.tick;
+            }
+            if (record.kind == RecordKind::kMessage && record.message.kind == MessageKind::kQuit)
+                check.ended = true;
+            break;
+        case ReadResult::kEnd:
+        case ReadResult::kTorn: return true;
+        case ReadResult::kMalformed: return false;
+        }
+    }
+}
+
+// Reads the whole file, checking it as it comes, and stops as soon as it is found malformed or
+// larger than any game. A pipe is read as any stream is, to its end.
+bool ReadAndCheck(const char* path, std::FILE* file, ReplayCheck& check, std::string* fault)
+{
+    std::vector<uint8_t> chunk(kReadChunkBytes);
+    for (;;) {
+        const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+        if (got == 0 && std::ferror(file)) {
+            *fault = "cannot be read: " + WhyFileFails(path, errno);
+            return false;
+        }
+        if (g_replay.size() + got > kMostReplayBytes) {
+            *fault = "larger than any recorded game: more than " + std::to_string(kMostReplayBytes) + " bytes";
+            return false;
+        }
+        g_replay.insert(g_replay.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        const bool atEnd = got == 0;
+        if (!CheckNewRecords(check, atEnd, fault))
+            return false;
+        if (atEnd)
+            return true;
+    }
+}
+
+// Opens the replay file, refusing a file larger than any game before reading a byte.
+std::FILE* OpenReplayFile(const char* path, std::string* fault)
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > kMostReplayBytes) {
+        *fault = "larger than any recorded game: more than " + std::to_string(kMostReplayBytes) + " bytes";
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        *fault = "cannot be read: " + WhyFileFails(path, errno);
+    return file;
+}
+
 }  // namespace
 
 bool StartRecording(const char* path, std::string* fault)
 {
-    g_recording = std::fopen(path, "wb");
-    if (g_recording == nullptr) {
-        *fault = std::string("cannot write ") + path;
+    g_recording = CreateRecordingFile(path, fault);
+    if (g_recording == nullptr)
         return false;
-    }
+    g_recordingPath = path;
+    g_recordingFailed = false;
+    g_anyTickRecorded = false;
+    g_headerOnFile = false;
+    g_anyTickOnFile = false;
+    g_lastTickOnFile = 0;
+    std::setvbuf(g_recording, nullptr, _IONBF, 0);
     WriteHeader(g_writer);
     g_mode = Mode::kRecording;
+    FlushRecording();
     return true;
 }
 
 bool StartReplay(const char* path, bool paced, std::string* fault)
 {
     g_replayPath = path;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        *fault = std::string(path) + ": cannot be read";
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        g_replay.insert(g_replay.end(), chunk, chunk + got);
-    std::fclose(file);
-    // A file that is cut or corrupted is refused before anything is shown; only one that is
-    // whole but ends mid-game plays to where it ends.
+    g_replay.clear();
     std::string fileFault;
-    if (!OpenReplay(g_cursor, g_replay.data(), g_replay.size(), &fileFault) || !IsWholeFile(g_cursor, &fileFault)) {
+    ReplayCheck check;
+    std::FILE* file = OpenReplayFile(path, &fileFault);
+    bool read = file != nullptr;
+    try {
+        read = read && ReadAndCheck(path, file, check, &fileFault);
+    } catch (const std::bad_alloc&) {
+        fileFault = "cannot be read: " + Reason(ENOMEM);
+        read = false;
+    }
+    if (file != nullptr)
+        std::fclose(file);
+    if (!read) {
         *fault = std::string(path) + ": " + fileFault;
+        g_replay.clear();
         return false;
     }
+    // A torn last record is left out: the game plays to the record before it.
+    const size_t playedBytes = check.ended ? g_replay.size() : check.cursor.offset;
+    g_cut = {playedBytes, check.cursor.lastTick, check.anyTick ? check.cursor.lastTick - check.firstTick : 0};
+    OpenReplay(g_cursor, g_replay.data(), playedBytes, &fileFault);
     g_paced = paced;
+    g_lastTick = 0;
     g_mode = Mode::kReplaying;
     return true;
 }
 
+void OnReplayCut(void (*noteCut)(const ReplayCut& cut)) { g_noteCut = noteCut; }
+
 void StopJournal()
 {
     FlushRecording();
-    if (g_recording != nullptr)
-        std::fclose(g_recording);
+    if (g_recording != nullptr && std::fclose(g_recording) != 0)
+        GiveUpRecording(errno);
     g_recording = nullptr;
     g_replay.clear();
     g_pacingStarted = false;
@@ -157,21 +354,30 @@ void StopJournal()
 
 uint32_t LastTickRead() { return g_lastTick; }
 
+bool RecordingFailed() { return g_recordingFailed; }
+
+std::string WhyFileFails(const char* path, int error)
+{
+    std::error_code ignored;
+    return Reason(std::filesystem::is_directory(path, ignored) ? EISDIR : error);
+}
+
 void FlushRecording()
 {
     if (g_recording == nullptr)
         return;
     WriteHeldRepeats(g_writer);
-    const bool written = std::fwrite(g_writer.bytes.data(), 1, g_writer.bytes.size(), g_recording) ==
-                             g_writer.bytes.size() &&
-                         std::fflush(g_recording) == 0;
+    // Unbuffered, so that what was written when a write fails is known to the byte.
+    errno = 0;
+    const size_t written = std::fwrite(g_writer.bytes.data(), 1, g_writer.bytes.size(), g_recording);
+    const int error = errno;
+    NoteTicksOnFile(g_writer.bytes.data(), written);
+    const bool whole = written == g_writer.bytes.size();
     g_writer.bytes.clear();
-    if (!written) {
-        // The game goes on; the file holds the game up to here, and the player is told once.
-        std::fprintf(stderr, "Lodestack: the recording could not be written on; it ends here\n");
+    g_lastFlushTick = g_lastTick;
+    if (!whole) {
         std::fclose(g_recording);
-        g_recording = nullptr;
-        g_mode = Mode::kLive;
+        GiveUpRecording(error);
     }
 }
 
@@ -181,11 +387,10 @@ uint32_t TickCount()
     case Mode::kLive: g_lastTick = LiveTickCount(); break;
     case Mode::kRecording:
         g_lastTick = LiveTickCount();
-        WriteTick(g_writer, g_lastTick);
-        WriteSome();
+        RecordTick(g_lastTick);
         break;
     case Mode::kReplaying: {
-        const Record record = NextRecord("a tick reading");
+        const Record record = NextRecord();
         if (record.kind != RecordKind::kTick)
             WrongRecord("a tick reading");
         if (g_paced)
@@ -210,7 +415,7 @@ bool IsKeyDown(int32_t key)
     }
     case Mode::kReplaying: break;
     }
-    const Record record = NextRecord("a key state");
+    const Record record = NextRecord();
     if (record.kind != RecordKind::kKeyState || record.key != key)
         WrongRecord("the state of a key");
     return record.down;
@@ -218,6 +423,8 @@ bool IsKeyDown(int32_t key)
 
 bool TakeMessage(Message* message)
 {
+    // At the top of a pass every reading of the last one is written down.
+    FlushIfDue();
     switch (g_mode) {
     case Mode::kLive: return TakeLiveMessage(message);
     case Mode::kRecording: {
@@ -236,7 +443,7 @@ bool TakeMessage(Message* message)
     // is read between the top of a pass and its message.
     if (!NextIsMessage())
         return false;
-    *message = NextRecord("a message").message;
+    *message = NextRecord().message;
     return true;
 }
 

@@ -2,17 +2,31 @@
 // The journal: the game's inputs passed on from the backend, recorded to a file, or played back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-// From the next input on, every input is also written to the replay file at `path`.
-// False, with the reason, when the file cannot be made.
+// From the next input on, every input is also written to a new replay file at `path`, whose
+// header is written at once. A file already there is never written over; a device or a pipe is
+// written to. False, with the reason, when the file cannot be made.
 bool StartRecording(const char* path, std::string* fault);
 
-// From the next input on, every input comes from the replay file at `path`, checked first.
-// `paced` keeps the recorded time between readings; otherwise it plays as fast as it can.
-// False, with the reason, when the file cannot be read or its header is wrong.
+// From the next input on, every input comes from the replay file at `path`, read and checked
+// first. `paced` keeps the recorded time between readings; otherwise it plays as fast as it can.
+// False, with the reason, when the file cannot be read, is malformed, or is larger than any game.
 bool StartReplay(const char* path, bool paced, std::string* fault);
+
+// Where a replay that was cut short ends (its game killed while it was recorded, say): the byte
+// after its last whole record, the last tick it holds, and the time from its first tick to it.
+struct ReplayCut {
+    size_t byte;
+    uint32_t tick;
+    uint32_t gameMs;
+};
+
+// A replay cut short plays to its last whole record. There `noteCut` is called, which may end
+// the process itself; otherwise it ends with one line on standard error and exit code 3.
+void OnReplayCut(void (*noteCut)(const ReplayCut& cut));
 
 // The tick of the last reading, as the game saw it.
 uint32_t LastTickRead();
@@ -20,6 +34,15 @@ uint32_t LastTickRead();
 // Back to live inputs: a recording is written out and closed, a replay let go.
 void StopJournal();
 
-// Writes out what is recorded so far; the file then ends where the game stands. Called when
-// the game ends, and by a backend before it must end the process at once.
+// Writes out what is recorded so far; the file then ends where the game stands. The journal
+// does so itself at the top of the first pass a quarter of a second after the last time, and at
+// the quit message; a backend calls it before it must end the process at once.
 void FlushRecording();
+
+// The system's reason why `path` could not be opened or read, `error` being errno: in the same
+// words on every system, so a folder is "Is a directory" where Windows only denies access.
+std::string WhyFileFails(const char* path, int error);
+
+// Whether the recording failed to reach its file whole: the player was told at once, with the
+// system's reason, and the file ends where the failed write began.
+bool RecordingFailed();

@@ -3,7 +3,12 @@
 // go wrong, and a game recorded through the real loop played back to the same end.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -183,15 +188,59 @@ TEST_F(RecordedGame, PlaysBackToTheSameEndWhateverTheLiveInputsSay)
     EXPECT_EQ(replayed, recorded);
 }
 
-TEST_F(RecordedGame, ARecordingThatCannotBeWrittenIsSaidOnceAndTheGameGoesOn)
+TEST_F(RecordedGame, ARecordingThatCannotBeWrittenIsSaidAtOnceWithWhyAndTheGameGoesOn)
 {
     std::string fault;
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(StartRecording("/dev/full", &fault)) << fault;  // every write finds the disk full
+    const std::string saidAtStart = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(saidAtStart,
+              "Lodestack: /dev/full could not be written: No space left on device; the recording ends at 0.0 s\n");
+    ::testing::internal::CaptureStderr();
+    const Outcome played = PlayScriptedGame(1'000'000);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "said once";
+    EXPECT_TRUE(RecordingFailed());
+    EXPECT_EQ(played.exitCode, 0);
+    EXPECT_EQ(played.inMenu, 1) << "the game played to its end";
+}
+
+TEST_F(RecordedGame, AWriteThatFailsMidGameSaysWhereTheRecordingEnds)
+{
+    // A file that may grow to 300 bytes, a second or two of play: then writing fails.
+    constexpr rlim_t kMostBytes = 300;
+    struct rlimit before = {};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldAction = std::signal(SIGXFSZ, SIG_IGN);
+    std::string fault;
+    ASSERT_TRUE(StartRecording(g_replayFile.c_str(), &fault)) << fault;
+    struct rlimit limit = before;
+    limit.rlim_cur = kMostBytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
     ::testing::internal::CaptureStderr();
     const Outcome played = PlayScriptedGame(1'000'000);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "Lodestack: the recording could not be written on; it ends here\n");
-    EXPECT_EQ(played.exitCode, 0);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldAction);
+
+    // The file holds the game to the last tick of its last whole record.
+    std::vector<uint8_t> bytes;
+    std::ifstream in(g_replayFile, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), kMostBytes);
+    ReplayCursor cursor;
+    ASSERT_TRUE(OpenReplay(cursor, bytes.data(), bytes.size(), &fault)) << fault;
+    Record record{};
+    std::vector<uint32_t> ticks;
+    while (ReadRecord(cursor, &record, &fault) == ReadResult::kRecord)
+        if (record.kind == RecordKind::kTick)
+            ticks.push_back(record.tick);
+    ASSERT_GE(ticks.size(), 2u);
+    char seconds[16];
+    std::snprintf(seconds, sizeof seconds, "%.1f", (ticks.back() - ticks.front()) / 1000.0);
+    EXPECT_EQ(said, "Lodestack: " + g_replayFile + " could not be written: File too large; the recording ends at " +
+                        seconds + " s\n");
+    EXPECT_NE(std::string(seconds), "0.0");
+    EXPECT_TRUE(RecordingFailed());
     EXPECT_EQ(played.inMenu, 1) << "the game played to its end";
 }
 
@@ -219,31 +268,199 @@ size_t RecordBoundaryFrom(const std::vector<uint8_t>& bytes, size_t offset)
     return cursor.offset;
 }
 
-TEST_F(RecordedGame, APlaybackThatCannotGoOnSaysWhereAndEndsWith2)
+// The offset of the first record at or after `offset` that starts with `tag`.
+size_t RecordStartingWith(const std::vector<uint8_t>& bytes, size_t offset, uint8_t tag)
+{
+    for (size_t at = RecordBoundaryFrom(bytes, offset); at < bytes.size(); at = RecordBoundaryFrom(bytes, at + 1))
+        if (bytes[at] == tag)
+            return at;
+    return bytes.size();
+}
+
+std::vector<uint8_t> RecordScriptedGame()
 {
     std::string fault;
-    ASSERT_TRUE(StartRecording(g_replayFile.c_str(), &fault)) << fault;
+    EXPECT_TRUE(StartRecording(g_replayFile.c_str(), &fault)) << fault;
     PlayScriptedGame(1'000'000);
     StopJournal();
-    const std::vector<uint8_t> whole = ReadFile();
+    return ReadFile();
+}
+
+// Where a replay cut short ends, as the game saw it: said by the note on a cut, in the death
+// test's child, for the parent to match.
+void SayWhereTheGameStopped(const ReplayCut& cut)
+{
+    std::fprintf(stderr, "cut at byte %zu after tick %u, the last the game read %u\n", cut.byte,
+                 static_cast<unsigned>(cut.tick), static_cast<unsigned>(LastTickRead()));
+}
+
+TEST_F(RecordedGame, ACutRecordingPlaysToItsLastWholeRecordAndEndsWith3)
+{
+    const std::vector<uint8_t> whole = RecordScriptedGame();
     ASSERT_GT(whole.size(), 200u);
+    ASSERT_EQ(whole[whole.size() - 5], 0x9B) << "the game ends with its quit message";
+    const size_t boundary = RecordBoundaryFrom(whole, 200);
+    const size_t tickValue = RecordStartingWith(whole, 0, 0xA0);
+    ASSERT_EQ(tickValue, 5u) << "the set-up's tick, written whole";
+    const struct {
+        const char* name;
+        size_t bytes;      // of the whole recording, kept
+        size_t playedTo;   // the end of its last whole record
+    } cases[] = {
+        {"the header alone", 5, 5},
+        {"cut where a record ends", boundary, boundary},
+        {"a tick's value torn", tickValue + 3, tickValue},
+        {"the quit message torn", whole.size() - 2, whole.size() - 5},
+    };
+    OnReplayCut(SayWhereTheGameStopped);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> kept(whole.begin(), whole.begin() + static_cast<long>(c.bytes));
+        const std::vector<Record> played =
+            ReadBack({whole.begin(), whole.begin() + static_cast<long>(c.playedTo)});
+        uint32_t lastTick = 0;
+        for (const Record& record : played)
+            if (record.kind == RecordKind::kTick)
+                lastTick = record.tick;
+        WriteFile(kept);
+        std::string fault;
+        ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
+        const std::string tick = std::to_string(lastTick);
+        EXPECT_EXIT(PlayScriptedGame(1'000'000), ::testing::ExitedWithCode(3),
+                    "cut at byte " + std::to_string(c.playedTo) + " after tick " + tick + ", the last the game read " +
+                        tick + "\nLodestack: .*replay_test_.*: the recording is cut short at byte " +
+                        std::to_string(c.playedTo) + ", [0-9]+\\.[0-9] s into the game, and plays to there\n");
+        StopJournal();
+    }
+    OnReplayCut(nullptr);
+}
 
-    // Cut before its quit message, the game ends mid-way; a key state where a tick is due, or a
-    // tick where a key state is due, is a file that does not belong to this game.
-    const size_t cutAt = RecordBoundaryFrom(whole, 200);
-    WriteFile({whole.begin(), whole.begin() + static_cast<long>(cutAt)});
-    ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
-    EXPECT_EXIT(PlayScriptedGame(1'000'000), ::testing::ExitedWithCode(2),
-                "replay_test_.*: the recording ends mid-game, where .* was due, at byte " +
-                    std::to_string(cutAt));
-    StopJournal();
-
-    std::vector<uint8_t> wrong = whole;
+TEST_F(RecordedGame, AWrongRecordEndsThePlaybackWith2)
+{
+    std::vector<uint8_t> wrong = RecordScriptedGame();
     wrong[5] = 0x80;  // the first record, the set-up's tick, made a key state
     WriteFile(wrong);
+    std::string fault;
     ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
     EXPECT_EXIT(PlayScriptedGame(1'000'000), ::testing::ExitedWithCode(2),
                 "replay_test_.*: corrupted: a tick reading was due at byte 5");
+}
+
+// A file of its own for each case, in a folder of the test's own.
+std::string ScratchPath(const std::string& name)
+{
+    return ::testing::TempDir() + "replay_test_files/" + name;
+}
+
+// A file's bytes; none for anything else.
+std::vector<uint8_t> BytesOf(const std::string& path)
+{
+    if (!std::filesystem::is_regular_file(path))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Journal, RefusesAReplayItCannotReadWithTheReason)
+{
+    const std::string folder = ScratchPath("");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "empty.lsr").close();
+    std::ofstream(folder + "corrupted.lsr", std::ios::binary) << "LSRP\x01\x05\xB0";
+    std::ofstream(folder + "huge.lsr", std::ios::binary) << "LSRP\x01";
+    std::filesystem::resize_file(folder + "huge.lsr", (size_t{256} << 20) + 1);  // no bytes written
+    const struct {
+        const char* name;
+        std::string path;
+        const char* fault;
+    } cases[] = {
+        {"a folder", folder + "a folder", "cannot be read: Is a directory"},
+        {"no such file", folder + "missing.lsr", "cannot be read: No such file or directory"},
+        {"an empty file", folder + "empty.lsr", "not a Lodestack replay: no \"LSRP\" at byte 0"},
+        {"a stream of zeros", "/dev/zero", "not a Lodestack replay: no \"LSRP\" at byte 0"},
+        {"a record no game makes", folder + "corrupted.lsr", "corrupted: no record starts with 0xB0 at byte 6"},
+        {"a file larger than any game", folder + "huge.lsr",
+         "larger than any recorded game: more than 268435456 bytes"},
+    };
+    std::filesystem::create_directory(folder + "a folder");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string fault;
+        EXPECT_FALSE(StartReplay(c.path.c_str(), false, &fault));
+        EXPECT_EQ(fault, c.path + ": " + c.fault);
+        StopJournal();
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Journal, RecordsOnlyIntoANewFileOrADevice)
+{
+    const std::string folder = ScratchPath("");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "a folder");
+    const std::string earlier = "LSRP\x01 an earlier game";
+    std::ofstream(folder + "earlier.lsr", std::ios::binary) << earlier;
+    std::ofstream(folder + "empty.lsr").close();
+    const struct {
+        const char* name;
+        std::string path;
+        std::string fault;  // empty: recorded
+        std::vector<uint8_t> after;  // the file's bytes after
+    } cases[] = {
+        {"a new file", folder + "new.lsr", "", {'L', 'S', 'R', 'P', 1}},
+        {"a file already there", folder + "earlier.lsr", folder + "earlier.lsr already exists: a recording goes into a new file",
+         {earlier.begin(), earlier.end()}},
+        {"an empty file already there", folder + "empty.lsr",
+         folder + "empty.lsr already exists: a recording goes into a new file", {}},
+        {"a folder", folder + "a folder", "cannot write " + folder + "a folder: Is a directory", {}},
+        {"a missing folder", folder + "missing/game.lsr",
+         "cannot write " + folder + "missing/game.lsr: No such file or directory", {}},
+        {"a device", "/dev/null", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string fault;
+        EXPECT_EQ(StartRecording(c.path.c_str(), &fault), c.fault.empty());
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(BytesOf(c.path), c.after) << "the header at once, or the file as it was";
+        StopJournal();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "missing"));
+    std::filesystem::remove_all(folder);
+}
+
+// The longest stretch of play, in ticks, that the recording file did not hold yet at a frame.
+uint32_t g_mostUnwrittenMs = 0;
+
+void DrawFrameAndLookAtTheFile(WindowHandle window)
+{
+    DrawFrame(window);
+    uint32_t lastTickOnFile = 0;
+    for (const Record& record : ReadBack(ReadFile()))
+        if (record.kind == RecordKind::kTick)
+            lastTickOnFile = record.tick;
+    g_mostUnwrittenMs = std::max(g_mostUnwrittenMs, LastTickRead() - lastTickOnFile);
+}
+
+TEST_F(RecordedGame, TheFileHoldsTheGameButItsLastSecondAtEveryFrame)
+{
+    std::string fault;
+    ASSERT_TRUE(StartRecording(g_replayFile.c_str(), &fault)) << fault;
+    EXPECT_EQ(ReadFile(), (std::vector<uint8_t>{'L', 'S', 'R', 'P', 1})) << "the header at once";
+    ResetWorld();
+    g_inMenu = 1;
+    FakeClearMessages();
+    FakeSetTime(1'000'000);
+    DrawNextPiece();
+    FakeQueueKeyDown(1'000'200, kKeyEnter);
+    FakeQueueQuit(1'020'000, 0);  // twenty seconds of play, no key touched
+    g_mostUnwrittenMs = 0;
+    LoopSteps steps = GameSteps(false);
+    steps.drawFrame = DrawFrameAndLookAtTheFile;
+    EXPECT_EQ(RunFrameLoop(nullptr, steps), 0);
+    EXPECT_LE(g_mostUnwrittenMs, 1000u);
+    EXPECT_GT(g_mostUnwrittenMs, 0u) << "the file was looked at before the frames' ticks were written";
 }
 
 }  // namespace

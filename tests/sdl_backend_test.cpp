@@ -4,6 +4,7 @@
 // failing SDL or a bad file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include "keys/keys.h"
 #include "menu/menu.h"
 #include "platform/sdl/sdl_backend.h"
+#include "replay/journal.h"
+#include "seam/inputs.h"
 #include "res/embedded.h"
 #include "res/resource_ids.h"
 #include "sdl_allocations.h"
@@ -717,6 +720,106 @@ TEST_F(SdlBackendAtStart, ExitQuitsWhenNoEventTypeIsLeftToRegister)
             std::_Exit(1);
         },
         ::testing::ExitedWithCode(5), "");
+}
+
+// ---- Signals and X errors ----
+
+// The quit message ends the game with 0, as when the window is closed.
+bool NextIsQuitWith0()
+{
+    Message message{};
+    return TakeLiveMessage(&message) && message.kind == MessageKind::kQuit && message.value == 0;
+}
+
+// In a child process: 0 when the signal was one quit message and its own action is back.
+[[noreturn]] void RaiseEndingSignal(int signal)
+{
+    CatchEndingSignals();
+    std::raise(signal);
+    const bool quit = NextIsQuitWith0();
+    const bool takenOnce = !EndingSignalCaught();
+    struct sigaction action = {};
+    sigaction(signal, nullptr, &action);
+    std::_Exit(quit && takenOnce && action.sa_handler == SIG_DFL ? 0 : 1);
+}
+
+TEST_F(SdlBackendAtStart, AnEndingSignalIsOneQuitMessageAndASecondEndsTheProcess)
+{
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        EXPECT_EXIT(RaiseEndingSignal(signal), ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// X's own error codes.
+constexpr int kBadWindow = 3, kBadDrawable = 9, kBadAlloc = 11, kBadGC = 13;
+// Headless there is no X window: the game's window is the resource 0.
+constexpr unsigned long kGameWindow = 0;
+
+TEST_F(SdlBackendAtStart, TheWindowDestroyedByAnotherProgramEndsTheGameAsClosingItDoes)
+{
+    const struct {
+        const char* name;
+        int firstError;
+    } cases[] = {{"a request on the window", kBadWindow}, {"a drawing into it", kBadDrawable}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                TakeXError(c.firstError, kGameWindow, 131, 55);
+                TakeXError(kBadGC, 0x400007, 72, 0);  // what follows from it means nothing
+                std::_Exit(NextIsQuitWith0() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "^$");
+    }
+}
+
+long SizeOfFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return -1;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    return size;
+}
+
+TEST_F(SdlBackendAtStart, AnyOtherXErrorEndsTheGameWithOneLineAndItsRecordingWritten)
+{
+    const struct {
+        const char* name;
+        int error;
+        unsigned long resource;
+        const char* line;
+    } cases[] = {
+        {"the server out of memory", kBadAlloc, 0x400003, "\\(BadAlloc, request 53\\.0\\)"},
+        {"a window of another program", kBadWindow, 0x600001, "\\(BadWindow, request 53\\.0\\)"},
+        {"an extension's error", 160, 0x400003, "\\(error 160, request 53\\.0\\)"},
+    };
+    // Each case's death test runs the test again from the top in a process of its own, so each
+    // has its own file, and the files are looked at after them all.
+    std::vector<std::string> paths;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "lodestack_x_error_" + std::to_string(paths.size()) + ".lsr";
+        paths.push_back(path);
+        EXPECT_EXIT(
+            {
+                std::remove(path.c_str());
+                std::string fault;
+                StartRecording(path.c_str(), &fault);
+                TickCount();
+                TakeXError(c.error, c.resource, 53, 0);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(1),
+            std::string("^Lodestack: the X server refused a request of the game's ") + c.line + "\n$");
+    }
+    for (const std::string& path : paths) {
+        EXPECT_EQ(SizeOfFile(path), 5 + 5) << path << ": the header and the tick";
+        std::remove(path.c_str());
+    }
 }
 
 }  // namespace

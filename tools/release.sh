@@ -7,6 +7,11 @@
 # that tag exists and HEAD is that tree with nothing uncommitted, and is then named
 # lodestack-<version>.tar.gz. Otherwise the packages are not the tagged release, so the
 # archive is made of HEAD and named lodestack-<version>-<commit>.tar.gz, and the script says so.
+#
+# What the packager says of the package comes from the environment: its maintainer,
+# LODESTACK_MAINTAINER ("Name <address>"), else DEBFULLNAME and DEBEMAIL as Debian's own tools
+# read them; and the project's addresses, LODESTACK_HOMEPAGE, LODESTACK_BUGTRACKER and
+# LODESTACK_SCREENSHOTS_URL (a folder serving game.png and menu.png), each left out where empty.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +20,19 @@ require_packages "${BUILD_PACKAGES[@]}" "${RELEASE_PACKAGES[@]}"
 
 version=$(sed -n 's/^project(Lodestack VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release: no project version in CMakeLists.txt" >&2; exit 1; }
+maintainer=${LODESTACK_MAINTAINER:-}
+if [ -z "$maintainer" ] && [ -n "${DEBEMAIL:-}" ]; then
+    maintainer=$DEBEMAIL
+    [[ $maintainer == *"<"* ]] || maintainer="${DEBFULLNAME:-$(id -un)} <$DEBEMAIL>"
+fi
+if [ -z "$maintainer" ]; then
+    echo "release: the Debian package needs its maintainer: set LODESTACK_MAINTAINER to \"Name <address>\"," \
+         "or DEBFULLNAME and DEBEMAIL" >&2
+    exit 1
+fi
+settings=(-DLODESTACK_MAINTAINER="$maintainer" -DLODESTACK_HOMEPAGE="${LODESTACK_HOMEPAGE:-}"
+          -DLODESTACK_BUGTRACKER="${LODESTACK_BUGTRACKER:-}"
+          -DLODESTACK_SCREENSHOTS_URL="${LODESTACK_SCREENSHOTS_URL:-}")
 out=build/release
 jobs=$(nproc)
 rm -rf "$out"
@@ -29,7 +47,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     cmake -S . -B "$deb_build" -DCMAKE_BUILD_TYPE=None -DLODESTACK_TESTS=OFF \
-          -DLODESTACK_INSTALL_BINDIR=games > /dev/null
+          -DLODESTACK_INSTALL_BINDIR=games "${settings[@]}" > /dev/null
 cmake --build "$deb_build" -j "$jobs"
 (cd "$deb_build" && cpack -G DEB > cpack.log) || { cat "$deb_build/cpack.log"; exit 1; }
 mv "$deb_build"/lodestack_"$version"_*.deb "$out"/

@@ -19,7 +19,8 @@ echo "== web build"
 cmake --preset web
 cmake --build --preset web -j "$jobs"
 echo "== release"
-tools/release.sh
+# The package the tests make and check names a maintainer at an address that no one has.
+LODESTACK_MAINTAINER=${LODESTACK_MAINTAINER:-"The Lodestack tests <tests@lodestack.invalid>"} tools/release.sh
 for preset in default sanitize; do
     echo "== $preset build"
     cmake --preset "$preset"

@@ -33,8 +33,19 @@ struct PlatformCanvas {
 // Asks for the next TakeLiveMessage to be a redraw: the window shows a stale picture.
 void AskForRedraw();
 
-// Whether the Exit item asked to quit: then no wait may sleep.
+// Whether a quit waits to be taken, asked for by the Exit item, a signal or the window's loss:
+// then no wait may sleep.
 bool QuitPosted();
+
+// ---- Signals (sdl_signals.cpp) ----
+
+// From now on a hang-up, an interrupt, a request to terminate or a quit signal ends the game as
+// closing its window does. Called before SDL's video starts, which would catch two of them.
+void CatchEndingSignals();
+
+// Whether such a signal came and its quit message waits; taking it forgets it.
+bool EndingSignalCaught();
+bool TakeEndingSignal();
 
 // ---- Sound (sdl_sound.cpp) ----
 
@@ -111,9 +122,18 @@ SDL_Surface* ReadIcon(std::span<const uint8_t> ico, int32_t scale);
 int64_t MonotonicNs();
 timespec TimespecOf(int64_t ns);
 
-// Watches the X connection under SDL's window, when SDL uses X: the display's loss ends the
-// game at once with one line, and waits can sleep on the connection itself.
+// Watches the X connection under SDL's window, when SDL uses X: the display's loss, or an error
+// the server sends back, ends the game at once with one line, its recording written out; the
+// window's destruction by another program ends it as closing the window does. Waits can sleep
+// on the connection itself.
 void WatchX11Display(SDL_Window* window);
+
+// What the game makes of an error the X server sent back, of `errorCode` about `resource` for
+// the request `requestCode`.`minorCode` (Xlib's error handler passes each on). One about the
+// game's window says that another program destroyed it (as `xdotool windowclose` does): the game
+// ends as when the window is closed, and the errors of its later requests mean nothing. Any
+// other ends the game at once with one line naming it, the recording written out, exit code 1.
+void TakeXError(int errorCode, unsigned long resource, int requestCode, int minorCode);
 
 // The scale an X desktop asks of programs, its Xft.dpi resource over 96 (SDL 2 reports none
 // on X); 0 when the window is not on X or the desktop says nothing.

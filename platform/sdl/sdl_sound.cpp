@@ -115,7 +115,7 @@ std::vector<int16_t> DecodeWave(std::span<const uint8_t> file)
 void OpenSound()
 {
     // A replay played for its checksums is heard by nobody.
-    if (g_options.checksumsPath != nullptr)
+    if (PlaysForChecksums())
         return;
     QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -187,9 +187,24 @@ Message Translate(const SDL_Event& event)
     return {MessageKind::kOther, 0};
 }
 
+// The quit asked for by the Exit item or the window's loss, or by a signal, which ends the game
+// as closing the window does; each is taken once, as a posted quit message is.
+bool TakeQuit(Message* message)
+{
+    if (g_quitPosted) {
+        g_quitPosted = false;
+        *message = {MessageKind::kQuit, g_quitCode};
+        return true;
+    }
+    if (!TakeEndingSignal())
+        return false;
+    *message = {MessageKind::kQuit, 0};
+    return true;
+}
+
 }  // namespace
 
-bool QuitPosted() { return g_quitPosted; }
+bool QuitPosted() { return g_quitPosted || EndingSignalCaught(); }
 
 void PostQuit(int32_t exitCode)
 {
@@ -210,6 +225,7 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     // The plain window surface: under X without a GPU, the accelerated path costs far more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    CatchEndingSignals();
     if (!StartVideo())
         FailCreation();
 
@@ -234,11 +250,8 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
 
 bool TakeLiveMessage(Message* message)
 {
-    if (g_quitPosted) {
-        g_quitPosted = false;  // taken once, as a posted quit message is
-        *message = {MessageKind::kQuit, g_quitCode};
+    if (TakeQuit(message))
         return true;
-    }
     if (g_redrawAsked) {
         g_redrawAsked = false;
         *message = {MessageKind::kRedraw, 0};

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SDL backend: the X connection under SDL's window, slept on while the game waits, the
-// display's loss, which ends the game at once, and the desktop's scale.
+// display's loss and the server's errors, which end the game, and the desktop's scale.
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <poll.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "gfx/frame_scale.h"
 #include "platform/sdl/sdl_backend.h"
@@ -16,8 +17,9 @@
 
 namespace {
 
-// What the game ends with when the display is gone.
+// What the game ends with when the display is gone, or the server refused what it asked.
 constexpr int kDisplayLostExitCode = 1;
+constexpr int kXErrorExitCode = 1;
 
 // The few Xlib calls needed, taken from the library SDL loaded: the game does not link Xlib, so
 // it runs where SDL runs without X.
@@ -25,10 +27,22 @@ struct XlibCalls {
     decltype(&XEventsQueued) eventsQueued;
     decltype(&XConnectionNumber) connectionNumber;
     decltype(&XSetIOErrorHandler) setIOErrorHandler;
+    decltype(&XSetErrorHandler) setErrorHandler;
+    decltype(&XSync) sync;
 };
-XlibCalls g_xlib = {nullptr, nullptr, nullptr};
+XlibCalls g_xlib = {nullptr, nullptr, nullptr, nullptr, nullptr};
 Display* g_display = nullptr;
 int g_connection = -1;
+SDL_Window* g_gameWindow = nullptr;
+XID g_window = 0;
+bool g_windowGone = false;
+
+// The names of the core protocol's errors, by their codes.
+constexpr const char* kXErrorNames[] = {
+    "",          "BadRequest", "BadValue",  "BadWindow",   "BadPixmap", "BadAtom",
+    "BadCursor", "BadFont",    "BadMatch",  "BadDrawable", "BadAccess", "BadAlloc",
+    "BadColor",  "BadGC",      "BadIDChoice", "BadName",   "BadLength", "BadImplementation",
+};
 
 // Xlib calls this when the connection to the X server is gone, and exits when it returns; the
 // exit would then run SDL's clean-up, which waits forever on the dead connection. So the game
@@ -42,11 +56,58 @@ int LoseDisplay(Display*)
     _exit(kDisplayLostExitCode);
 }
 
+bool IsWindowGone(int errorCode, unsigned long resource)
+{
+    return (errorCode == BadWindow || errorCode == BadDrawable) && resource == g_window;
+}
+
+std::string XErrorLine(int errorCode, int requestCode, int minorCode)
+{
+    const int names = static_cast<int>(sizeof kXErrorNames / sizeof kXErrorNames[0]);
+    const std::string name =
+        errorCode > 0 && errorCode < names ? kXErrorNames[errorCode] : "error " + std::to_string(errorCode);
+    return "Lodestack: the X server refused a request of the game's (" + name + ", request " +
+           std::to_string(requestCode) + "." + std::to_string(minorCode) + ")\n";
+}
+
+// Xlib calls this for each error the server sends back, and goes on when it returns. The game
+// neither waits for nor looks at the answers to what it asks, so an error comes well after its
+// request; the connection must not be used here.
+int PassOnXError(Display*, XErrorEvent* error)
+{
+    TakeXError(error->error_code, error->resourceid, error->request_code, error->minor_code);
+    return 0;
+}
+
 template <typename Call>
 bool Find(void* library, const char* name, Call& call)
 {
     call = reinterpret_cast<Call>(dlsym(library, name));
     return call != nullptr;
+}
+
+// A window that another program destroyed is let go at exit while the errors that brings still
+// come here: SDL's own clean-up, which runs after, gives Xlib its first error handler back before
+// it reads them, and that one ends the process.
+void LetGoOfGoneWindow()
+{
+    if (!g_windowGone)
+        return;
+    SDL_DestroyWindow(g_gameWindow);
+    g_xlib.sync(g_display, False);
+}
+
+// Errors the server sends back end the game at once, but for the window's destruction by
+// another program, which ends it as closing the window does.
+void WatchX11Errors(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_GetWindowWMInfo(window, &info);
+    g_gameWindow = window;
+    g_window = info.info.x11.window;
+    g_xlib.setErrorHandler(PassOnXError);
+    std::atexit(LetGoOfGoneWindow);  // after SDL_Quit was registered, so it runs before
 }
 
 // The X display under SDL's window, with Xlib as SDL loaded it; null when the window is not
@@ -62,6 +123,20 @@ Display* X11DisplayOf(SDL_Window* window, void** xlib)
 }
 
 }  // namespace
+
+void TakeXError(int errorCode, unsigned long resource, int requestCode, int minorCode)
+{
+    if (g_windowGone || IsWindowGone(errorCode, resource)) {
+        g_windowGone = true;
+        PostQuit(0);
+        return;
+    }
+    FlushRecording();
+    const std::string line = XErrorLine(errorCode, requestCode, minorCode);
+    const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    static_cast<void>(written);
+    _exit(kXErrorExitCode);
+}
 
 float ScaleOfXResources(const char* resources)
 {
@@ -98,11 +173,13 @@ void WatchX11Display(SDL_Window* window)
         return;
     if (!Find(xlib, "XEventsQueued", g_xlib.eventsQueued) ||
         !Find(xlib, "XConnectionNumber", g_xlib.connectionNumber) ||
-        !Find(xlib, "XSetIOErrorHandler", g_xlib.setIOErrorHandler))
+        !Find(xlib, "XSetIOErrorHandler", g_xlib.setIOErrorHandler) ||
+        !Find(xlib, "XSetErrorHandler", g_xlib.setErrorHandler) || !Find(xlib, "XSync", g_xlib.sync))
         return;
     g_display = display;
     g_connection = g_xlib.connectionNumber(g_display);
     g_xlib.setIOErrorHandler(LoseDisplay);
+    WatchX11Errors(window);
 }
 
 bool WaitOnX11(int64_t dueNs)

@@ -9,13 +9,13 @@
 // A replay played for its checksums is not listened to.
 void PlayCue(int32_t soundId)
 {
-    if (g_options.checksumsPath != nullptr)
+    if (PlaysForChecksums())
         return;
     PlaySoundA(MAKEINTRESOURCEA(soundId), AsInstance(g_instance), SND_RESOURCE | SND_ASYNC);
 }
 
 void StopSound()
 {
-    if (g_options.checksumsPath == nullptr)
+    if (!PlaysForChecksums())
         PlaySoundA(nullptr, AsInstance(g_instance), SND_RESOURCE | SND_ASYNC);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Win32 backend of the seam: the entry point, the main window and its window procedure.
+// Win32 backend of the seam: the entry point, the main window and its window procedure, and the
+// ends of a session or a console that end the game as closing its window does.
 #include <cstdlib>
 
 #include "app/options.h"
@@ -7,11 +8,34 @@
 #include "gfx/frame.h"
 #include "gfx/surface.h"
 #include "platform/win32/win32_handles.h"
+#include "replay/journal.h"
 #include "res/resource_ids.h"
 
 #include <mmsystem.h>
 
 namespace {
+
+// The game's window once created, for the console's events, which come on a thread of their own.
+HWND g_mainWindow = nullptr;
+
+// The session ends, and the process may be ended soon after this message is answered: what is
+// recorded is written out now, and the game ends as when its window is closed, its end recorded
+// too if the time is left.
+void EndWithTheSession()
+{
+    FlushRecording();
+    PostQuitMessage(0);
+}
+
+// A console's Ctrl+C or Ctrl+Break, its closing, a logoff or a shutdown ends the game as closing
+// its window does. The system calls this on a thread of its own and ends the process when it
+// returns, so it only asks the window to close, and waits for the game to end the process.
+BOOL WINAPI EndOnConsoleEvent(DWORD)
+{
+    PostMessageA(g_mainWindow, WM_CLOSE, 0, 0);
+    Sleep(INFINITE);
+    return TRUE;
+}
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -41,6 +65,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_DESTROY:
         PostQuitMessage(0);  // closed by the platform (Alt+F4, say): the game ends as by Exit
+        break;
+    case WM_ENDSESSION:
+        if (wParam != 0)
+            EndWithTheSession();
         break;
     default:
         break;
@@ -72,9 +100,13 @@ WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand)
         MessageBoxA(nullptr, "CreateWindow failed!", g_windowTitle, MB_ICONERROR);
         std::exit(-1);
     }
-    // A replay played for its checksums needs the window's pixels, not the window on screen.
-    if (g_options.checksumsPath == nullptr)
+    g_mainWindow = window;
+    // A replay played for its checksums needs the window's pixels, not the window on screen; it
+    // reads no message, so a console's events end it as they end any program.
+    if (!PlaysForChecksums()) {
         ShowWindow(window, showCommand);
+        SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE);
+    }
     return FromWindow(window);
 }
 

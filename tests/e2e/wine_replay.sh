@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # lodestack.exe's replays under Wine: a game it recorded plays back, hidden and as fast as it
 # can, to the same checksums each time, from a path with a space in it; a malformed replay gets
-# one line on standard error, exit code 2 and no checksums file; wrong options are refused.
+# one line on standard error, exit code 2 and no checksums file. (Recordings cut short and the
+# options it refuses are in fault_table.sh.)
 # usage: WINE=... WINEPREFIX=... wine_replay.sh EXE REQUEST-CLOSE
 set -u
 EXE=$1 REQUEST_CLOSE=$2
@@ -42,19 +43,15 @@ cmp -s "$WORK/sums1.txt" "$WORK/sums2.txt" || fail "two replays of one game gave
     fail "the checksums do not end with the game's score and level"
 [ "$(wc -l < "$WORK/sums1.txt")" -gt 10 ] || fail "hardly any frames in the checksums"
 
-size=$(stat -c %s "$GAME")
-head -c $(( size - 5 )) "$GAME" > "$WORK/unfinished.rec"
-
 # name | the replay file's bytes, or a file | the line on standard error after "Lodestack: FILE: "
 MALFORMED=(
     "not a replay|LSRX\\001|not a Lodestack replay: no \"LSRP\" at byte 3"
     "an empty file||not a Lodestack replay: no \"LSRP\" at byte 0"
     "a header cut short|LSRP|truncated: the header ends at byte 4"
     "another format version|LSRP\\002|replay format version 2, this build reads version 1 at byte 4"
-    "a tick cut short|LSRP\\001\\240\\020\\047|truncated: the record at byte 5 is cut short"
     "a byte no record starts with|LSRP\\001\\234|corrupted: no record starts with 0x9C at byte 5"
-    "a header and nothing more|LSRP\\001|the recording ends mid-game, where a tick reading was due, at byte 5"
-    "a game without its end|@$WORK/unfinished.rec|the recording ends mid-game, where a tick reading was due, at byte $(( size - 5 ))"
+    "a key's state where a tick is due|LSRP\\001\\200|corrupted: a tick reading was due at byte 5"
+    "no such file|@$WORK/missing.rec|cannot be read: No such file or directory"
 )
 for row in "${MALFORMED[@]}"; do
     IFS='|' read -r name bytes expected <<< "$row"
@@ -71,16 +68,4 @@ for row in "${MALFORMED[@]}"; do
     [ -e "$WORK/sums.txt" ] && fail "$name: a checksums file was written"
 done
 
-# name | the options | the first line on standard error
-REFUSED=(
-    "an unknown option|--frobnicate|Lodestack: unknown option --frobnicate"
-    "checksums without a replay|--checksums $WORK/sums.txt|Lodestack: --checksums needs --replay"
-    "a replay without its file|--replay|Lodestack: a value is missing after --replay"
-)
-for row in "${REFUSED[@]}"; do
-    IFS='|' read -r name options expected <<< "$row"
-    run_game $options
-    [ "$EXIT_CODE" = 2 ] || fail "$name: exit code $EXIT_CODE, not 2"
-    [ "$(head -n 1 <<< "$ERRORS")" = "$expected" ] || fail "$name: standard error said: $ERRORS"
-done
 echo "1 passed, 0 failed"

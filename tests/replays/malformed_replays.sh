@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Replay files that are not whole games: one line on standard error that says what is wrong and
-# at which byte, exit code 2, and no checksums written.
+# Replay files that are damaged, or are no replays at all: one line on standard error that says
+# what is wrong and at which byte, exit code 2, and no checksums written. (A recording merely cut
+# short plays to where it ends: tests/e2e/fault_table.sh.)
 # usage: malformed_replays.sh GAME-COMMAND...
 set -u
 WORK=$(mktemp -d)
@@ -30,11 +31,10 @@ GAME=("$@")
 expect_refused not-a-replay 'BM6\x10\x0e\x00' 'not a Lodestack replay: no "LSRP" at byte 0'
 expect_refused later-version 'LSRP\x02' 'replay format version 2, this build reads version 1 at byte 4'
 expect_refused header-cut 'LSRP' 'truncated: the header ends at byte 4'
-expect_refused tick-cut 'LSRP\x01\xa0\x10\x27' 'truncated: the record at byte 5 is cut short'
 expect_refused unknown-record 'LSRP\x01\xa0\x10\x27\x00\x00\xb5' 'corrupted: no record starts with 0xB5 at byte 10'
-# The set-up's seed, then the loop's first clock starts, and nothing more.
-expect_refused ends-mid-game 'LSRP\x01\xa0\x10\x27\x00\x00\xc1' 'the recording ends mid-game, where a tick reading was due, at byte 11'
+# A whole record after a game's end is a record no game makes.
+expect_refused after-the-end 'LSRP\x01\xa0\x10\x27\x00\x00\x9b\x00\x00\x00\x00\xb1' 'corrupted: no record starts with 0xB1 at byte 15'
 expect_refused key-for-a-tick 'LSRP\x01\x80' 'corrupted: a tick reading was due at byte 5'
-expect_refused no-such-file - 'no-such-file.lsr: cannot be read'
+expect_refused no-such-file - 'no-such-file.lsr: cannot be read: No such file or directory'
 [ "$failed" = 0 ] && echo "1 passed, 0 failed"
 exit "$failed"

@@ -72,6 +72,7 @@ int main(int argc, char** argv)
         switch (ReadRecord(cursor, &record, &fault)) {
         case ReadResult::kRecord: Print(record); break;
         case ReadResult::kEnd: return 0;
+        case ReadResult::kTorn:
         case ReadResult::kMalformed: std::fprintf(stderr, "replay_records: %s\n", fault.c_str()); return 1;
         }
     }
