@@ -2,6 +2,7 @@
 // Replays: the file's records read back as written, malformed files refused with where they
 // go wrong, and a game recorded through the real loop played back to the same end.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sys/resource.h>
 
@@ -149,11 +150,12 @@ Outcome PlayScriptedGame(uint64_t startMs)
 
 class RecordedGame : public ::testing::Test {
 protected:
-    // A file of each test's own: CTest runs them side by side.
+    // A file of each test's own: CTest runs them side by side, and builds may run at once.
     void SetUp() override
     {
         g_replayFile = ::testing::TempDir() + "replay_test_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".lsr";
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                       std::to_string(getpid()) + ".lsr";
     }
     void TearDown() override
     {
@@ -346,10 +348,12 @@ TEST_F(RecordedGame, AWrongRecordEndsThePlaybackWith2)
                 "replay_test_.*: corrupted: a tick reading was due at byte 5");
 }
 
-// A file of its own for each case, in a folder of the test's own.
+// A file of its own for each case, in a folder of the test's own: CTest runs the tests of this
+// file side by side, and builds may run their tests at once.
 std::string ScratchPath(const std::string& name)
 {
-    return ::testing::TempDir() + "replay_test_files/" + name;
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return ::testing::TempDir() + "replay_test_files_" + test + "_" + std::to_string(getpid()) + "/" + name;
 }
 
 // A file's bytes; none for anything else.

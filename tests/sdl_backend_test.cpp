@@ -3,6 +3,7 @@
 // keys as the game reads them, a virtual gamepad playing, and what the backend does with a
 // failing SDL or a bad file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -454,7 +455,7 @@ TEST_F(SdlBackend, PicturesLargerThanAnySheetAreRefusedBeforeDecoding)
         {"stored top row first, taller", 2, -701, true, 0},
         {"134217728 x 10 declared, 16 bytes there", 134217728, 10, false, 0},
     };
-    const std::string path = ::testing::TempDir() + "lodestack_picture.bmp";
+    const std::string path = ::testing::TempDir() + "lodestack_picture_" + std::to_string(getpid()) + ".bmp";
     const CanvasHandle canvas = TakeWindowCanvas(g_window);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
