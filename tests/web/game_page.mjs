@@ -2,7 +2,8 @@
 // What the browser tests share: where the pages are, the game's keys as a player presses them,
 // the canvas and the golden frames as pixels, and the console's complaints.
 import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
+import { mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { openPage, serveFiles, startBrowser } from './browser.mjs';
@@ -95,6 +96,18 @@ export function pictureRgb(path, { bytes = undefined, crop = undefined } = {}) {
 }
 
 export const goldenRgb = name => pictureRgb(join(kGoldenDir, `${name}.bmp`));
+
+// A golden frame of the page alone, in tests/golden/page: the page's menu has a footer of its
+// own. With LODESTACK_UPDATE_GOLDEN=1, `shown` is written there first, for review.
+export function pageGoldenRgb(name, shown = undefined) {
+    const path = join(kGoldenDir, 'page', `${name}.bmp`);
+    if (process.env.LODESTACK_UPDATE_GOLDEN && shown) {
+        mkdirSync(dirname(path), { recursive: true });
+        execFileSync(process.env.LODESTACK_CONVERT || 'convert',
+                     ['-size', `${kSize}x${kSize}`, '-depth', '8', 'rgb:-', `BMP3:${path}`], { input: shown });
+    }
+    return pictureRgb(path);
+}
 
 // Whether the pixel at byte `at` of one picture has the colour of the one at `from` of another.
 export const samePixel = (rgb, at, other, from) =>

@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kAlt, kSize, pictureRgb, pressKey,
+    canvasRgb, compareRgb, complaints, firstFrame, kAlt, kSize, pageGoldenRgb, pictureRgb, pressKey,
     samePixel, sleep, startSession,
 } from './game_page.mjs';
 
@@ -77,7 +77,7 @@ const kCrisp = [
 test('scaled, each pixel stays a crisp square', async t => {
     const page = await session.open('index.html');
     await firstFrame(page);
-    const golden = goldenRgb('menu_start');
+    const golden = pageGoldenRgb('menu_start');
     for (const { name, width, height, ratio, scale } of kCrisp)
         await t.test(name, async () => {
             await emulateScreen(page, width, height, ratio);
@@ -116,7 +116,7 @@ test('the game\'s keys do not scroll the page; the others still do', async () =>
 test('Alt+Enter fills the screen with the game alone on black, and Alt with a key is no key of the game', async () => {
     const page = await session.open('index.html');
     await firstFrame(page);
-    const menu = goldenRgb('menu_start');
+    const menu = pageGoldenRgb('menu_start');
     const fullscreen = () => page.evaluate('document.fullscreenElement === document.documentElement');
 
     await pressKey(page, 'Enter', kAlt);
