@@ -15,6 +15,7 @@ const kContentTypes = {
     '.ico': 'image/x-icon',
     '.png': 'image/png',
     '.css': 'text/css',
+    '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the files under each root (later roots fill in what earlier ones lack); resolves to
@@ -126,7 +127,8 @@ export async function startBrowser(extraFlags = []) {
 }
 
 // Opens `url` in a new page of its own; resolves to the page once its load event has fired.
-export async function openPage(browser, url, { width = 800, height = 700 } = {}) {
+// `beforeLoad` is given the page before it goes to the address, to set it up (as a phone, say).
+export async function openPage(browser, url, { width = 800, height = 700, beforeLoad = undefined } = {}) {
     const { targetId } = await browser.send('Target.createTarget',
                                              { url: 'about:blank', width, height, newWindow: true });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
@@ -174,6 +176,8 @@ export async function openPage(browser, url, { width = 800, height = 700 } = {})
         if (message.sessionId === sessionId && message.method === 'Page.loadEventFired')
             resolve();
     }));
+    if (beforeLoad)
+        await beforeLoad(page);
     await page.send('Page.navigate', { url });
     await loaded;
     return page;

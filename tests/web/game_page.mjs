@@ -113,6 +113,33 @@ export function pageGoldenRgb(name, shown = undefined) {
 export const samePixel = (rgb, at, other, from) =>
     rgb[at] === other[from] && rgb[at + 1] === other[from + 1] && rgb[at + 2] === other[from + 2];
 
+// Where the canvas is on the screen and how wide, in device pixels.
+export const canvasOnScreen = page => page.evaluate(`(() => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    const device = length => Math.round(length * devicePixelRatio);
+    return { left: device(box.x), top: device(box.y), side: device(box.width) };
+})()`);
+
+// How many device pixels of the canvas on the screen are not of the colour of their game pixel
+// in `golden`, each game pixel a square of `scale` device pixels a side; and the first of them.
+export async function pixelsOffTheirSquares(page, golden, scale) {
+    const { left, top } = await canvasOnScreen(page);
+    const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
+    const side = kSize * scale;
+    const crop = `${side}x${side}+${left}+${top}`;
+    const shot = pictureRgb('png:-', { bytes: Buffer.from(data, 'base64'), crop });
+    if (shot.length !== side * side * 3)
+        return { wrong: side * side, first: `the canvas is not at ${crop} on the screen` };
+    let wrong = 0, first = null;
+    for (let y = 0; y < side; ++y)
+        for (let x = 0; x < side; ++x) {
+            const from = 3 * (Math.floor(y / scale) * kSize + Math.floor(x / scale));
+            if (!samePixel(shot, 3 * (y * side + x), golden, from) && wrong++ === 0)
+                first = `(${x}, ${y})`;
+        }
+    return { wrong, first };
+}
+
 // How many pixels differ within the rectangle (the whole frame when none is given), and the
 // first that does.
 export function compareRgb(shown, expected, { x = 0, y = 0, width = kSize, height = kSize } = {}) {

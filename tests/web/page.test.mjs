@@ -8,8 +8,8 @@ import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, compareRgb, complaints, firstFrame, kAlt, kSize, pageGoldenRgb, pictureRgb, pressKey,
-    samePixel, sleep, startSession,
+    canvasOnScreen, canvasRgb, compareRgb, complaints, firstFrame, kAlt, kSize, pageGoldenRgb, pixelsOffTheirSquares,
+    pressKey, sleep, startSession,
 } from './game_page.mjs';
 
 let session;
@@ -36,13 +36,6 @@ async function emulateScreen(page, width, height, ratio) {
     await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
     await sleep(0.3);
 }
-
-// Where the canvas is on the screen and how wide, in device pixels.
-const canvasOnScreen = page => page.evaluate(`(() => {
-    const box = document.getElementById('canvas').getBoundingClientRect();
-    const device = length => Math.round(length * devicePixelRatio);
-    return { left: device(box.x), top: device(box.y), side: device(box.width) };
-})()`);
 
 // The window's size in CSS pixels and its device pixel ratio; the factor the canvas is scaled
 // by: as many device pixels a game pixel as fit, at least one.
@@ -81,19 +74,7 @@ test('scaled, each pixel stays a crisp square', async t => {
     for (const { name, width, height, ratio, scale } of kCrisp)
         await t.test(name, async () => {
             await emulateScreen(page, width, height, ratio);
-            const { left, top } = await canvasOnScreen(page);
-            const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
-            const side = kSize * scale;
-            const crop = `${side}x${side}+${left}+${top}`;
-            const shot = pictureRgb('png:-', { bytes: Buffer.from(data, 'base64'), crop });
-            assert.equal(shot.length, side * side * 3, `the canvas is not at ${crop} on the screen`);
-            let wrong = 0, first = null;
-            for (let y = 0; y < side; ++y)
-                for (let x = 0; x < side; ++x) {
-                    const from = 3 * (Math.floor(y / scale) * kSize + Math.floor(x / scale));
-                    if (!samePixel(shot, 3 * (y * side + x), golden, from) && wrong++ === 0)
-                        first = `(${x}, ${y})`;
-                }
+            const { wrong, first } = await pixelsOffTheirSquares(page, golden, scale);
             assert.equal(wrong, 0, `${wrong} device pixels are not their game pixel's colour, the first at ${first}`);
         });
     await page.close();
