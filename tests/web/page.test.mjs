@@ -31,6 +31,16 @@ test('the page is titled Lodestack, has the icon and a line on the keys', async 
     await page.close();
 });
 
+test('with a mouse, no touch control shows', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    const shown = await page.evaluate(`Array.from(document.querySelectorAll('button[data-key]'),
+        button => [button.dataset.key, button.checkVisibility()])`);
+    assert.equal(shown.length, 7, 'the page has no touch controls at all');
+    assert.deepEqual(shown.filter(([, visible]) => visible), []);
+    await page.close();
+});
+
 // The page as a screen of that many CSS pixels and that device pixel ratio shows it.
 async function emulateScreen(page, width, height, ratio) {
     await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
