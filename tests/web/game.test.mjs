@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, compareRgb, complaints, differs, firstFrame, goldenRgb, holdKey, kEmptyWell,
+    canvasRgb, clickOn, compareRgb, complaints, differs, firstFrame, goldenRgb, holdKey, kEmptyWell,
     kPausePanel, keyDown, keyUp, leftmostColumn, lowestRow, pageGoldenRgb, pieceCells, pictureRgb, pressKey,
     sleep, startSession,
 } from './game_page.mjs';
@@ -34,15 +34,6 @@ async function shownBrightness(page) {
     const shot = pictureRgb('png:-', { bytes: Buffer.from(data, 'base64') });
     return shot.reduce((sum, byte) => sum + byte, 0) / shot.length;
 }
-
-const clickOn = async (page, selector) => {
-    const { x, y } = await page.evaluate(`(() => {
-        const box = document.querySelector('${selector}').getBoundingClientRect();
-        return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-    })()`);
-    for (const type of ['mousePressed', 'mouseReleased'])
-        await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
-};
 
 test('a short game from the first frame to the end, and another after it', async () => {
     const page = await session.open('index.html');

@@ -33,6 +33,35 @@ export async function startSession(browserFlags = []) {
     };
 }
 
+// Plays the recording in the replay player, the game with the other programs' pictures, in a
+// page of its own, as fast as it can; gives back the checksum lines it wrote, its exit code and
+// what reached the console.
+export async function checksumLinesInPage(session, recording) {
+    const page = await session.open('replay_player.html');
+    await page.waitFor(`typeof Module.callMain === 'function' && Module.calledRun`, 30);
+    await page.evaluate(`(() => {
+        const bytes = Uint8Array.from(atob('${recording.toString('base64')}'), c => c.charCodeAt(0));
+        Module.FS.writeFile('game.lsr', bytes);
+        window.ended = new Promise(resolve => { Module.onGameEnded = resolve; });
+        Module.callMain(['--replay', 'game.lsr', '--checksums', 'game.checksums']);
+    })()`);
+    const exitCode = await page.evaluate(`window.ended`);
+    const lines = exitCode === 0 ? await page.evaluate(`Module.FS.readFile('game.checksums', { encoding: 'utf8' })`) : '';
+    const faults = complaints(page);
+    await page.close();
+    return { exitCode, lines, faults };
+}
+
+// Clicks the middle of the element that `selector` finds, with the mouse.
+export async function clickOn(page, selector) {
+    const { x, y } = await page.evaluate(`(() => {
+        const box = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+        return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    })()`);
+    for (const type of ['mousePressed', 'mouseReleased'])
+        await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+}
+
 // Each key as the browser describes it: its physical code, its value and its key code.
 const kKeys = {
     Enter: ['Enter', 13],
