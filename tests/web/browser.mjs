@@ -126,6 +126,17 @@ export async function startBrowser(extraFlags = []) {
     return browser;
 }
 
+// Waits until `evaluate(expression)` is true, for at most `seconds`.
+export async function waitUntilTrue(evaluate, expression, seconds = 10) {
+    const until = Date.now() + seconds * 1000;
+    while (Date.now() < until) {
+        if (await evaluate(expression))
+            return;
+        await new Promise(resolve => setTimeout(resolve, 50));
+    }
+    throw new Error(`still not true after ${seconds} s: ${expression}`);
+}
+
 // Opens `url` in a new page of its own; resolves to the page once its load event has fired.
 // `beforeLoad` is given the page before it goes to the address, to set it up (as a phone, say).
 export async function openPage(browser, url, { width = 800, height = 700, beforeLoad = undefined } = {}) {
@@ -146,15 +157,7 @@ export async function openPage(browser, url, { width = 800, height = 700, before
             return result.value;
         },
         // Waits until the expression is true in the page, for at most `seconds`.
-        async waitFor(expression, seconds = 10) {
-            const until = Date.now() + seconds * 1000;
-            while (Date.now() < until) {
-                if (await page.evaluate(expression))
-                    return;
-                await new Promise(resolve => setTimeout(resolve, 50));
-            }
-            throw new Error(`still not true after ${seconds} s: ${expression}`);
-        },
+        waitFor: (expression, seconds) => waitUntilTrue(page.evaluate, expression, seconds),
         close: () => browser.send('Target.closeTarget', { targetId }),
     };
     browser.on(message => {

@@ -152,11 +152,15 @@ export const canvasOnScreen = page => page.evaluate(`(() => {
 // How many device pixels of the canvas on the screen are not of the colour of their game pixel
 // in `golden`, each game pixel a square of `scale` device pixels a side; and the first of them.
 export async function pixelsOffTheirSquares(page, golden, scale) {
-    const { left, top } = await canvasOnScreen(page);
     const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
+    return offTheirSquares(Buffer.from(data, 'base64'), await canvasOnScreen(page), golden, scale);
+}
+
+// The same, in a screenshot (a PNG file's bytes) with the canvas at `left`, `top`.
+export function offTheirSquares(png, { left, top }, golden, scale) {
     const side = kSize * scale;
     const crop = `${side}x${side}+${left}+${top}`;
-    const shot = pictureRgb('png:-', { bytes: Buffer.from(data, 'base64'), crop });
+    const shot = pictureRgb('png:-', { bytes: png, crop });
     if (shot.length !== side * side * 3)
         return { wrong: side * side, first: `the canvas is not at ${crop} on the screen` };
     let wrong = 0, first = null;
