@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The game's page in headless Firefox ESR, a second engine beside Chromium, driven through
 // WebDriver BiDi: the golden menu, a short game by its keys, the pause panel, the pause when
-// the page loses the focus, the end through the menu, and crisp pixels at two device pixels.
+// the page loses the focus, the end through the menu and Enter to play again, and crisp pixels
+// at two device pixels.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -71,6 +72,9 @@ test('a short game from the golden menu to the end, with a pause and a pause for
     await sleep(0.2);
     await page.pressKey('Enter');
     await page.waitFor(`!document.getElementById('ended').hidden`);
+    await page.pressKey('Enter');  // Play again
+    await page.waitFor(`document.getElementById('ended').hidden`);
+    assert.equal(compareRgb(await firstFrame(page), menu).differing, 0, 'Enter did not play again');
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
