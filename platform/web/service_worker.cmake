@@ -14,4 +14,7 @@ endforeach()
 string(SHA256 build "${hashes}")
 string(SUBSTRING ${build} 0 16 build)
 set(LODESTACK_CACHE "lodestack-${VERSION}-${build}")
-configure_file(${TEMPLATE} ${SITE}/service-worker.js @ONLY)
+# Written every time, so that the build sees it newer than the files it was made from.
+file(READ ${TEMPLATE} template)
+string(CONFIGURE "${template}" worker @ONLY)
+file(WRITE ${SITE}/service-worker.js "${worker}")
