@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 source tools/packages.sh
 require_packages cmake make "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
 cmake --preset web > /dev/null
-cmake --build --preset web -j "$(nproc)" --target lodestack
+cmake --build --preset web -j "$(nproc)" --target lodestack_site
 node bench/web_cpu_and_size.mjs build/web/site

@@ -3,7 +3,7 @@
 // the game in scripted play beside the bare presenter; and the bytes a player downloads, as
 // they are and compressed as a server sends them.
 // usage: node web_cpu_and_size.mjs SITE-DIR
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
@@ -55,13 +55,14 @@ console.log(`game (${kSecondsOfPlay} s of play)     ${gameMs.toFixed(0).padStart
 console.log(`bare presenter (${kSecondsOfPlay} s)   ${presenterMs.toFixed(0).padStart(6)} ms of renderer CPU`);
 console.log(`ratio: ${(gameMs / presenterMs).toFixed(2)}x`);
 
+// The site holds what a player downloads, and nothing else.
 let total = [0, 0, 0];
-console.log('download            bytes     gzip -9   brotli -q 11');
-for (const file of ['index.html', 'lodestack.js', 'lodestack.wasm', 'lodestack.ico']) {
+console.log('download                   bytes     gzip -9   brotli -q 11');
+for (const file of readdirSync(site).sort()) {
     const bytes = readFileSync(join(site, file));
     const sizes = [bytes.length, gzipSync(bytes, { level: 9 }).length,
                    brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length];
     total = total.map((sum, i) => sum + sizes[i]);
-    console.log(`${file.padEnd(16)} ${sizes.map(size => String(size).padStart(10)).join('  ')}`);
+    console.log(`${file.padEnd(23)} ${sizes.map(size => String(size).padStart(10)).join('  ')}`);
 }
-console.log(`${'all'.padEnd(16)} ${total.map(size => String(size).padStart(10)).join('  ')}`);
+console.log(`${'all'.padEnd(23)} ${total.map(size => String(size).padStart(10)).join('  ')}`);

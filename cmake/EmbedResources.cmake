@@ -3,6 +3,7 @@
 # The script is the one list: each "NAME TYPE "file"" line becomes an entry, its id read from
 # the ids header. The bytes come in through the assembler's .incbin, so nothing is converted,
 # and each object depends on its files, so editing a picture rebuilds just this library.
+# lodestack_resource_script makes a copy of a script with some of its files changed.
 
 function(lodestack_embed_resources target script ids_header)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${script}" "${ids_header}")
@@ -103,4 +104,22 @@ void ForgetResourcePages(std::span<const uint8_t> bytes)
     add_library(${target} STATIC "${source}")
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     set_source_files_properties("${source}" PROPERTIES OBJECT_DEPENDS "${files}")
+endfunction()
+
+# lodestack_resource_script(OUT SCRIPT [NAME FILE]...): a copy of the resource script SCRIPT at
+# OUT, its files still those SCRIPT names, but for each NAME's, which becomes FILE (a full path).
+function(lodestack_resource_script out script)
+    get_filename_component(out_dir "${out}" DIRECTORY)
+    get_filename_component(script_dir "${script}" DIRECTORY)
+    file(RELATIVE_PATH to_script_dir "${out_dir}" "${script_dir}")
+    file(STRINGS "${script}" lines)
+    list(TRANSFORM lines REPLACE "^(ID[A-Z_]+[ \t]+[A-Z]+[ \t]+\")" "\\1${to_script_dir}/")
+    set(changes ${ARGN})
+    while(changes)
+        list(POP_FRONT changes name file)
+        file(RELATIVE_PATH to_file "${out_dir}" "${file}")
+        list(TRANSFORM lines REPLACE "^(${name}[ \t]+[A-Z]+[ \t]+\").*" "\\1${to_file}\"")
+    endwhile()
+    list(JOIN lines "\n" text)
+    file(CONFIGURE OUTPUT "${out}" CONTENT "${text}\n" @ONLY)
 endfunction()

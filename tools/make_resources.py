@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Draws every picture, sound and the icon of the game into res/, the desktop icons at every
-size into res/icons/, and a contact sheet of them all.
+size into res/icons/, the web page's own pictures into res/page/, and a contact sheet of the
+game's.
 
 Deterministic: the same fonts give the same bytes. Needs Debian's python3-pil and
 fonts-dejavu-core. Run from anywhere: tools/make_resources.py [OUT-DIR], OUT-DIR being res/
@@ -326,7 +327,13 @@ def sign_panel(title, line):
     return img
 
 
-def menu_background():
+# The menu footer's second line: the version, and how to move the window; a page has no window
+# to move, so it says what the page alone does instead.
+WINDOW_CREDIT = "drag the window anywhere to move it"
+PAGE_CREDIT = "every game is recorded: Save recording keeps it"
+
+
+def menu_background(credit_tail):
     img = Image.new("RGB", (480, 480), BLACK)
     d = ImageDraw.Draw(img)
     seed = 12345
@@ -360,7 +367,7 @@ def menu_background():
     # The footer shows under every menu screen, so it says only what holds on all of them.
     text(img, (240, 450), "Enter chooses, or goes back to the main menu", small,
          mix(BLACK, LIGHT_BLUE, 0.9), steps=16, anchor="mm")
-    credit = f"Lodestack {project_version()}  \u00b7  drag the window anywhere to move it"
+    credit = f"Lodestack {project_version()}  \u00b7  {credit_tail}"
     text(img, (240, 466), credit, small, mix(BLACK, LIGHT_BLUE, 0.7), steps=16, anchor="mm")
     return img
 
@@ -501,16 +508,46 @@ def icon_colour(row, column):
     return ICON_MID if (row + column) % 2 else ICON_DEEP
 
 
-def icon_image(size):
+# The web page's icons, for a home screen or an app list: the same design at 192 and 512
+# pixels, six and sixteen times the icon resource's.
+PAGE_ICON_LAYOUTS = {
+    192: (36, 6, 18),
+    512: (96, 16, 48),
+}
+# A maskable icon is cut to any shape inside its middle four fifths, so its grid sits well
+# within that circle on a background of the grid's own black, with no strip: squares of 60 and
+# lines of 10 pixels, 290 in all, 111 from each edge.
+MASKABLE_SIZE, MASKABLE_SQUARE, MASKABLE_LINE = 512, 60, 10
+
+
+def icon_grid(img, origin, square, line):
+    """The four by four squares of the icon, each `square` pixels, `line` apart, from `origin`."""
+    for row in range(4):
+        for column in range(4):
+            x0 = origin + line + (square + line) * column
+            y0 = origin + line + (square + line) * row
+            fill(img, (x0, y0, x0 + square - 1, y0 + square - 1), icon_colour(row, column) + (255,))
+
+
+def icon_image(size, layouts=ICON_LAYOUTS):
     """The icon at `size` pixels, as RGBA with its transparent strip."""
-    square, line, strip = ICON_LAYOUTS[size]
+    square, line, strip = layouts[size]
     assert 4 * square + 5 * line + strip == size
     img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     fill(img, (0, 0, size - strip - 1, size - strip - 1), BLACK + (255,))
-    for row in range(4):
-        for column in range(4):
-            x0, y0 = line + (square + line) * column, line + (square + line) * row
-            fill(img, (x0, y0, x0 + square - 1, y0 + square - 1), icon_colour(row, column) + (255,))
+    icon_grid(img, 0, square, line)
+    return img
+
+
+def maskable_icon_image():
+    grid = 4 * MASKABLE_SQUARE + 5 * MASKABLE_LINE
+    origin = (MASKABLE_SIZE - grid) // 2
+    assert 2 * origin + grid == MASKABLE_SIZE
+    # The farthest corner of a coloured square stays inside the circle that any mask keeps.
+    reach = (grid / 2 - MASKABLE_LINE) * math.sqrt(2)
+    assert reach < 0.4 * MASKABLE_SIZE
+    img = Image.new("RGBA", (MASKABLE_SIZE, MASKABLE_SIZE), BLACK + (255,))
+    icon_grid(img, origin, MASKABLE_SQUARE, MASKABLE_LINE)
     return img
 
 
@@ -679,7 +716,7 @@ def main():
         105: ("IDB_DIGIT_STRIP", digit_strip()),
         118: ("IDB_GAME_OVER", sign_panel("GAME OVER", "Press Space Bar To Restart")),
         121: ("IDB_PAUSE", sign_panel("Pause", "Press Space Bar To Continue")),
-        122: ("IDB_MENU_BACKGROUND", menu_background()),
+        122: ("IDB_MENU_BACKGROUND", menu_background(WINDOW_CREDIT)),
         123: ("IDB_MENU_SHEET", menu_sheet()),
     }
     files = {102: "playfield.bmp", 104: "block_sheet.bmp", 105: "digit_strip.bmp",
@@ -699,6 +736,13 @@ def main():
     for size, img in icons.items():
         img.save(os.path.join(RES, "icons", f"lodestack_{size}.png"), optimize=False)
     contact_sheet(pictures, icons).save(os.path.join(RES, "contact_sheet.png"), optimize=False)
+
+    # The web page's own: its menu background, its icons and the maskable one.
+    os.makedirs(os.path.join(RES, "page"), exist_ok=True)
+    write(os.path.join("page", "menu_background.bmp"), bmp_bytes(menu_background(PAGE_CREDIT), None))
+    for size in PAGE_ICON_LAYOUTS:
+        icon_image(size, PAGE_ICON_LAYOUTS).save(os.path.join(RES, "page", f"lodestack_{size}.png"), optimize=False)
+    maskable_icon_image().save(os.path.join(RES, "page", "lodestack_maskable.png"), optimize=False)
 
 
 if __name__ == "__main__":

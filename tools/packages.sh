@@ -17,9 +17,9 @@ GENERATOR_PACKAGES=(python3 python3-pil fonts-dejavu-core)
 # crash reports, and python3 for the script tool.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14 python3)
 # The browser program (Emscripten, the parser its optimiser loads, the picture decoder), and
-# the browser and the runtime its tests and benchmark drive it with.
+# the two browsers and the runtime its tests and benchmark drive it with.
 WEB_PACKAGES=(emscripten node-acorn libstb-dev)
-WEB_TEST_PACKAGES=(chromium nodejs imagemagick)
+WEB_TEST_PACKAGES=(chromium firefox-esr nodejs imagemagick)
 
 require_packages() {
     local missing=()

@@ -83,7 +83,17 @@ EM_JS(void, SleepUntil, (double untilMs), {
                 }
                 const resume = sleep.resume;
                 sleep.resume = null;
-                resume();
+                try {
+                    resume();
+                } catch (error) {
+                    // The game ended the program where it stood, as a replay that cannot go on
+                    // does: the end of the game, and no fault of the page.
+                    if (!(error instanceof ExitStatus))
+                        throw error;
+                    const ended = Module['onGameEnded'];
+                    if (ended)
+                        ended(error.status);
+                }
             },
             waitOn(fromMessage) {
                 const leftMs = sleep.untilMs - performance.now();

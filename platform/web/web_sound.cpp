@@ -8,9 +8,9 @@
 
 namespace {
 
-// Web Audio is made on the first key press or click, when the browser allows sound; before that,
-// cues are not heard. Each sound is decoded by the browser the first time it is played and
-// starts as soon as it is, unless another cue or a stop came first.
+// Web Audio is made on the first key press, click or touch, when the browser allows sound; before
+// that, cues are not heard. Each sound is decoded by the browser the first time it is played
+// and starts as soon as it is, unless another cue or a stop came first.
 EM_JS(void, OpenAudio, (), {
     const opened = Module['lodestackSound'];
     if (opened) {
@@ -18,6 +18,10 @@ EM_JS(void, OpenAudio, (), {
             opened.context.resume().catch(() => {});
         return;
     }
+    // A touch's key-down comes before the browser lets the page make sound, which it does at
+    // the touch's end: a context made before would only be refused.
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive)
+        return;
     let context = null;
     try {
         context = new AudioContext();

@@ -15,6 +15,7 @@ const kContentTypes = {
     '.ico': 'image/x-icon',
     '.png': 'image/png',
     '.css': 'text/css',
+    '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the files under each root (later roots fill in what earlier ones lack); resolves to
@@ -125,8 +126,20 @@ export async function startBrowser(extraFlags = []) {
     return browser;
 }
 
+// Waits until `evaluate(expression)` is true, for at most `seconds`.
+export async function waitUntilTrue(evaluate, expression, seconds = 10) {
+    const until = Date.now() + seconds * 1000;
+    while (Date.now() < until) {
+        if (await evaluate(expression))
+            return;
+        await new Promise(resolve => setTimeout(resolve, 50));
+    }
+    throw new Error(`still not true after ${seconds} s: ${expression}`);
+}
+
 // Opens `url` in a new page of its own; resolves to the page once its load event has fired.
-export async function openPage(browser, url, { width = 800, height = 700 } = {}) {
+// `beforeLoad` is given the page before it goes to the address, to set it up (as a phone, say).
+export async function openPage(browser, url, { width = 800, height = 700, beforeLoad = undefined } = {}) {
     const { targetId } = await browser.send('Target.createTarget',
                                              { url: 'about:blank', width, height, newWindow: true });
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
@@ -144,15 +157,7 @@ export async function openPage(browser, url, { width = 800, height = 700 } = {})
             return result.value;
         },
         // Waits until the expression is true in the page, for at most `seconds`.
-        async waitFor(expression, seconds = 10) {
-            const until = Date.now() + seconds * 1000;
-            while (Date.now() < until) {
-                if (await page.evaluate(expression))
-                    return;
-                await new Promise(resolve => setTimeout(resolve, 50));
-            }
-            throw new Error(`still not true after ${seconds} s: ${expression}`);
-        },
+        waitFor: (expression, seconds) => waitUntilTrue(page.evaluate, expression, seconds),
         close: () => browser.send('Target.closeTarget', { targetId }),
     };
     browser.on(message => {
@@ -174,6 +179,8 @@ export async function openPage(browser, url, { width = 800, height = 700 } = {})
         if (message.sessionId === sessionId && message.method === 'Page.loadEventFired')
             resolve();
     }));
+    if (beforeLoad)
+        await beforeLoad(page);
     await page.send('Page.navigate', { url });
     await loaded;
     return page;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The game's page in headless Chromium, played by real key events: its first frame, a short
-// game, the pause panel, the end through the menu; and what losing the page's focus does.
+// game, the pause panel, the end through the menu and a game after it; and what losing the
+// page's focus does.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, compareRgb, complaints, differs, firstFrame, goldenRgb, holdKey, kEmptyWell,
-    kPausePanel, keyDown, keyUp, leftmostColumn, lowestRow, pieceCells, pressKey, sleep, startSession,
+    canvasRgb, clickOn, compareRgb, complaints, differs, firstFrame, goldenRgb, holdKey, kEmptyWell,
+    kPausePanel, keyDown, keyUp, leftmostColumn, lowestRow, pageGoldenRgb, pieceCells, pictureRgb, pressKey,
+    sleep, startSession,
 } from './game_page.mjs';
 
 const kPreview = { x: 270, y: 259, width: 90, height: 90 };
@@ -22,12 +24,24 @@ async function startGame(page) {
 }
 
 
-test('a short game from the first frame to the end', async () => {
+// The mean brightness of the canvas as the screen shows it, from 0 to 255.
+async function shownBrightness(page) {
+    const box = await page.evaluate(`(() => {
+        const { x, y, width, height } = document.getElementById('canvas').getBoundingClientRect();
+        return { x, y, width, height };
+    })()`);
+    const { data } = await page.send('Page.captureScreenshot', { format: 'png', clip: { ...box, scale: 1 } });
+    const shot = pictureRgb('png:-', { bytes: Buffer.from(data, 'base64') });
+    return shot.reduce((sum, byte) => sum + byte, 0) / shot.length;
+}
+
+test('a short game from the first frame to the end, and another after it', async () => {
     const page = await session.open('index.html');
     const menu = await firstFrame(page);
-    const { differing, first } = compareRgb(menu, goldenRgb('menu_start'));
+    const { differing, first } = compareRgb(menu, pageGoldenRgb('menu_start', menu));
     assert.equal(differing, 0, `the first frame differs from the golden menu in ${differing} pixels, ` +
                                `the first at ${first}`);
+    const litMenu = await shownBrightness(page);
 
     await startGame(page);
     const falling = pieceCells(await canvasRgb(page), kEmptyWell);
@@ -49,9 +63,18 @@ test('a short game from the first frame to the end', async () => {
     await pressKey(page, 'Escape');      // the cursor to Exit
     await sleep(0.2);
     await pressKey(page, 'Enter');
-    await page.waitFor(`document.getElementById('keys').textContent.includes('The game has ended')`);
-    const said = await page.evaluate(`document.getElementById('keys').textContent`);
-    assert.match(said, /Reload the page to play again/);
+    await page.waitFor(`!document.getElementById('ended').hidden`);
+    assert.match(await page.evaluate(`document.getElementById('ended').textContent`), /The game has ended/);
+    const dimmed = await shownBrightness(page);
+    assert.ok(dimmed < litMenu / 2, `the canvas is not dimmed: ${dimmed.toFixed(1)} against ${litMenu.toFixed(1)}`);
+
+    await clickOn(page, '#play-again');
+    await page.waitFor(`document.getElementById('ended').hidden`);
+    const again = await firstFrame(page);
+    assert.equal(compareRgb(again, menu).differing, 0, 'Play again did not bring the menu back');
+    assert.ok(await shownBrightness(page) > litMenu * 0.9, 'the canvas is still dimmed');
+    await startGame(page);
+    assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'no new game after Play again');
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
@@ -87,7 +110,8 @@ test('auto-repeats of a key reach the menu as presses', async () => {
     await keyDown(page, 'ArrowDown', true);  // Start, Level, Controls, then Difficulty
     await keyUp(page, 'ArrowDown');
     await sleep(0.2);
-    const { differing } = compareRgb(await canvasRgb(page), goldenRgb('menu_difficulty_item'));
+    const shown = await canvasRgb(page);
+    const { differing } = compareRgb(shown, pageGoldenRgb('menu_difficulty_item', shown));
     assert.equal(differing, 0, 'the cursor is not on Difficulty');
     await page.close();
 });

@@ -2,7 +2,8 @@
 // What the browser tests share: where the pages are, the game's keys as a player presses them,
 // the canvas and the golden frames as pixels, and the console's complaints.
 import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
+import { mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { openPage, serveFiles, startBrowser } from './browser.mjs';
@@ -30,6 +31,35 @@ export async function startSession(browserFlags = []) {
             server.close();
         },
     };
+}
+
+// Plays the recording in the replay player, the game with the other programs' pictures, in a
+// page of its own, as fast as it can; gives back the checksum lines it wrote, its exit code and
+// what reached the console.
+export async function checksumLinesInPage(session, recording) {
+    const page = await session.open('replay_player.html');
+    await page.waitFor(`typeof Module.callMain === 'function' && Module.calledRun`, 30);
+    await page.evaluate(`(() => {
+        const bytes = Uint8Array.from(atob('${recording.toString('base64')}'), c => c.charCodeAt(0));
+        Module.FS.writeFile('game.lsr', bytes);
+        window.ended = new Promise(resolve => { Module.onGameEnded = resolve; });
+        Module.callMain(['--replay', 'game.lsr', '--checksums', 'game.checksums']);
+    })()`);
+    const exitCode = await page.evaluate(`window.ended`);
+    const lines = exitCode === 0 ? await page.evaluate(`Module.FS.readFile('game.checksums', { encoding: 'utf8' })`) : '';
+    const faults = complaints(page);
+    await page.close();
+    return { exitCode, lines, faults };
+}
+
+// Clicks the middle of the element that `selector` finds, with the mouse.
+export async function clickOn(page, selector) {
+    const { x, y } = await page.evaluate(`(() => {
+        const box = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+        return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    })()`);
+    for (const type of ['mousePressed', 'mouseReleased'])
+        await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
 }
 
 // Each key as the browser describes it: its physical code, its value and its key code.
@@ -96,9 +126,52 @@ export function pictureRgb(path, { bytes = undefined, crop = undefined } = {}) {
 
 export const goldenRgb = name => pictureRgb(join(kGoldenDir, `${name}.bmp`));
 
+// A golden frame of the page alone, in tests/golden/page: the page's menu has a footer of its
+// own. With LODESTACK_UPDATE_GOLDEN=1, `shown` is written there first, for review.
+export function pageGoldenRgb(name, shown = undefined) {
+    const path = join(kGoldenDir, 'page', `${name}.bmp`);
+    if (process.env.LODESTACK_UPDATE_GOLDEN && shown) {
+        mkdirSync(dirname(path), { recursive: true });
+        execFileSync(process.env.LODESTACK_CONVERT || 'convert',
+                     ['-size', `${kSize}x${kSize}`, '-depth', '8', 'rgb:-', `BMP3:${path}`], { input: shown });
+    }
+    return pictureRgb(path);
+}
+
 // Whether the pixel at byte `at` of one picture has the colour of the one at `from` of another.
 export const samePixel = (rgb, at, other, from) =>
     rgb[at] === other[from] && rgb[at + 1] === other[from + 1] && rgb[at + 2] === other[from + 2];
+
+// Where the canvas is on the screen and how wide, in device pixels.
+export const canvasOnScreen = page => page.evaluate(`(() => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    const device = length => Math.round(length * devicePixelRatio);
+    return { left: device(box.x), top: device(box.y), side: device(box.width) };
+})()`);
+
+// How many device pixels of the canvas on the screen are not of the colour of their game pixel
+// in `golden`, each game pixel a square of `scale` device pixels a side; and the first of them.
+export async function pixelsOffTheirSquares(page, golden, scale) {
+    const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
+    return offTheirSquares(Buffer.from(data, 'base64'), await canvasOnScreen(page), golden, scale);
+}
+
+// The same, in a screenshot (a PNG file's bytes) with the canvas at `left`, `top`.
+export function offTheirSquares(png, { left, top }, golden, scale) {
+    const side = kSize * scale;
+    const crop = `${side}x${side}+${left}+${top}`;
+    const shot = pictureRgb('png:-', { bytes: png, crop });
+    if (shot.length !== side * side * 3)
+        return { wrong: side * side, first: `the canvas is not at ${crop} on the screen` };
+    let wrong = 0, first = null;
+    for (let y = 0; y < side; ++y)
+        for (let x = 0; x < side; ++x) {
+            const from = 3 * (Math.floor(y / scale) * kSize + Math.floor(x / scale));
+            if (!samePixel(shot, 3 * (y * side + x), golden, from) && wrong++ === 0)
+                first = `(${x}, ${y})`;
+        }
+    return { wrong, first };
+}
 
 // How many pixels differ within the rectangle (the whole frame when none is given), and the
 // first that does.

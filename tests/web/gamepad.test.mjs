@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 
 import {
     canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kEmptyWell, kPausePanel, leftmostColumn,
-    pieceCells, sleep, startSession,
+    pageGoldenRgb, pieceCells, sleep, startSession,
 } from './game_page.mjs';
 
 let session;
@@ -83,7 +83,7 @@ test('a pad starts a game, moves and turns the piece, and pauses', async () => {
 
     await holdButton(page, kBack, 0.2);  // Esc, polled: the menu opens
     await sleep(0.3);
-    const menu = compareRgb(await canvasRgb(page), goldenRgb('menu_start'));
+    const menu = compareRgb(await canvasRgb(page), pageGoldenRgb('menu_start'));
     assert.equal(menu.differing, 0, `Back did not open the menu (${menu.differing} pixels differ)`);
     assert.deepEqual(complaints(page), []);
     await page.close();

@@ -8,8 +8,8 @@ import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kAlt, kSize, pictureRgb, pressKey,
-    samePixel, sleep, startSession,
+    canvasOnScreen, canvasRgb, compareRgb, complaints, firstFrame, kAlt, kSize, pageGoldenRgb, pixelsOffTheirSquares,
+    pressKey, sleep, startSession,
 } from './game_page.mjs';
 
 let session;
@@ -31,18 +31,21 @@ test('the page is titled Lodestack, has the icon and a line on the keys', async 
     await page.close();
 });
 
+test('with a mouse, no touch control shows', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    const shown = await page.evaluate(`Array.from(document.querySelectorAll('button[data-key]'),
+        button => [button.dataset.key, button.checkVisibility()])`);
+    assert.equal(shown.length, 7, 'the page has no touch controls at all');
+    assert.deepEqual(shown.filter(([, visible]) => visible), []);
+    await page.close();
+});
+
 // The page as a screen of that many CSS pixels and that device pixel ratio shows it.
 async function emulateScreen(page, width, height, ratio) {
     await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
     await sleep(0.3);
 }
-
-// Where the canvas is on the screen and how wide, in device pixels.
-const canvasOnScreen = page => page.evaluate(`(() => {
-    const box = document.getElementById('canvas').getBoundingClientRect();
-    const device = length => Math.round(length * devicePixelRatio);
-    return { left: device(box.x), top: device(box.y), side: device(box.width) };
-})()`);
 
 // The window's size in CSS pixels and its device pixel ratio; the factor the canvas is scaled
 // by: as many device pixels a game pixel as fit, at least one.
@@ -77,23 +80,11 @@ const kCrisp = [
 test('scaled, each pixel stays a crisp square', async t => {
     const page = await session.open('index.html');
     await firstFrame(page);
-    const golden = goldenRgb('menu_start');
+    const golden = pageGoldenRgb('menu_start');
     for (const { name, width, height, ratio, scale } of kCrisp)
         await t.test(name, async () => {
             await emulateScreen(page, width, height, ratio);
-            const { left, top } = await canvasOnScreen(page);
-            const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
-            const side = kSize * scale;
-            const crop = `${side}x${side}+${left}+${top}`;
-            const shot = pictureRgb('png:-', { bytes: Buffer.from(data, 'base64'), crop });
-            assert.equal(shot.length, side * side * 3, `the canvas is not at ${crop} on the screen`);
-            let wrong = 0, first = null;
-            for (let y = 0; y < side; ++y)
-                for (let x = 0; x < side; ++x) {
-                    const from = 3 * (Math.floor(y / scale) * kSize + Math.floor(x / scale));
-                    if (!samePixel(shot, 3 * (y * side + x), golden, from) && wrong++ === 0)
-                        first = `(${x}, ${y})`;
-                }
+            const { wrong, first } = await pixelsOffTheirSquares(page, golden, scale);
             assert.equal(wrong, 0, `${wrong} device pixels are not their game pixel's colour, the first at ${first}`);
         });
     await page.close();
@@ -116,7 +107,7 @@ test('the game\'s keys do not scroll the page; the others still do', async () =>
 test('Alt+Enter fills the screen with the game alone on black, and Alt with a key is no key of the game', async () => {
     const page = await session.open('index.html');
     await firstFrame(page);
-    const menu = goldenRgb('menu_start');
+    const menu = pageGoldenRgb('menu_start');
     const fullscreen = () => page.evaluate('document.fullscreenElement === document.documentElement');
 
     await pressKey(page, 'Enter', kAlt);

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { complaints, startSession } from './game_page.mjs';
+import { checksumLinesInPage, startSession } from './game_page.mjs';
 
 const kReplays = process.env.LODESTACK_REPLAYS_DIR;
 const kMakeReplays = process.env.LODESTACK_MAKE_REPLAYS;
@@ -35,29 +35,11 @@ const kGames = [
     { name: 'a game to the level and score caps', replay: 'caps', made: true },
 ];
 
-// Plays the recording in a page of its own, as fast as the program can, and gives back the
-// lines it wrote and its exit code.
-async function playForChecksums(recording) {
-    const page = await session.open('replay_player.html');
-    await page.waitFor(`typeof Module.callMain === 'function' && Module.calledRun`, 30);
-    await page.evaluate(`(() => {
-        const bytes = Uint8Array.from(atob('${recording.toString('base64')}'), c => c.charCodeAt(0));
-        Module.FS.writeFile('game.lsr', bytes);
-        window.ended = new Promise(resolve => { Module.onGameEnded = resolve; });
-        Module.callMain(['--replay', 'game.lsr', '--checksums', 'game.checksums']);
-    })()`);
-    const exitCode = await page.evaluate(`window.ended`);
-    const lines = exitCode === 0 ? await page.evaluate(`Module.FS.readFile('game.checksums', { encoding: 'utf8' })`) : '';
-    const faults = complaints(page);
-    await page.close();
-    return { exitCode, lines, faults };
-}
-
 for (const { name, replay, made } of kGames)
     test(name, async () => {
         const recording = readFileSync(join(made ? scratch : kReplays, `${replay}.lsr`));
         const kept = readFileSync(join(kReplays, `${replay}.checksums`), 'utf8');
-        const { exitCode, lines, faults } = await playForChecksums(recording);
+        const { exitCode, lines, faults } = await checksumLinesInPage(session, recording);
         assert.deepEqual(faults, []);
         assert.equal(exitCode, 0);
         const got = lines.split('\n'), want = kept.split('\n');

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: MIT
+// The game's page on phones and a tablet as headless Chromium emulates them, screen, device
+// pixels and touch: the canvas fits at a whole number of device pixels a game pixel beside the
+// touch controls, upright and on its side; the controls play the game as the keys do; and no
+// touch on them or on the canvas scrolls or zooms the page.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import {
+    canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kEmptyWell, kPausePanel, leftmostColumn,
+    lowestRow, pageGoldenRgb, pieceCells, pixelsOffTheirSquares, sleep, startSession,
+} from './game_page.mjs';
+
+let session;
+before(async () => { session = await startSession(); });
+after(() => session.close());
+
+const openOnTouchScreen = ({ width, height, ratio }) => session.open('index.html', {
+    width, height,
+    beforeLoad: async page => {
+        await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: true });
+        await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    },
+});
+
+// Screens in CSS pixels, their device pixel ratio, and the canvas's side in CSS pixels, worked
+// out from the controls' room: each control is (width - 48) / 6 CSS pixels, from 44 to 64, a pad
+// three of them and two gaps of 6 wide and two and a gap high, with margins of 8; the line under
+// the canvas takes about 40. Upright the pads go below the canvas, on its side beside it.
+const kUpright = { name: 'a phone upright, 390 by 844 at a ratio of 3', width: 390, height: 844, ratio: 3, side: 320 };
+const kOnItsSide = { name: 'the same phone on its side', width: 844, height: 390, ratio: 3, side: 320 };
+const kScreens = [
+    kUpright,  // 374 CSS pixels across: 1122 device pixels, twice 480 and no more
+    kOnItsSide,  // 404 across between the pads, 334 high: 1002 device pixels, twice 480
+    { name: 'a small phone, 360 by 640 at 2', width: 360, height: 640, ratio: 2, side: 240 },  // 688 across: once
+    { name: 'a tablet, 768 by 1024 at 2', width: 768, height: 1024, ratio: 2, side: 720 },  // 1504 across: three times
+    // Not even one device pixel a game pixel fits across: the canvas takes the width it has.
+    { name: 'an old phone, 320 by 568 at 1', width: 320, height: 568, ratio: 1, side: 304 },
+];
+
+const kControls = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Space', 'Enter', 'Escape'];
+const kSmallestControl = 44;  // CSS pixels a side, for a thumb
+
+const layout = page => page.evaluate(`(() => {
+    const box = element => {
+        const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
+        return { left, top, right, bottom, width, height };
+    };
+    return {
+        width: innerWidth,
+        height: innerHeight,
+        scrollWidth: document.documentElement.scrollWidth,
+        canvas: box(document.getElementById('canvas')),
+        stage: box(document.getElementById('stage')),
+        controls: Array.from(document.querySelectorAll('button[data-key]'),
+                             button => ({ key: button.dataset.key, visible: button.checkVisibility(), ...box(button) })),
+    };
+})()`);
+
+const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+const inside = (box, width, height) => box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height;
+const isWhole = value => Math.abs(value - Math.round(value)) < 1e-6;
+
+for (const screen of kScreens)
+    test(`the page fits ${screen.name}`, async () => {
+        const page = await openOnTouchScreen(screen);
+        await firstFrame(page);
+        const { width, height, scrollWidth, canvas, stage, controls } = await layout(page);
+        assert.ok(scrollWidth <= width, `the page is ${scrollWidth} CSS pixels wide on a screen of ${width}`);
+        assert.ok(inside(canvas, width, height), `the canvas lies at ${JSON.stringify(canvas)}`);
+        assert.ok(Math.abs(canvas.width - screen.side) < 1e-6, `the canvas is ${canvas.width} CSS pixels wide`);
+
+        assert.deepEqual(controls.map(control => control.key).sort(), [...kControls].sort());
+        for (const control of controls) {
+            assert.ok(control.visible, `${control.key} is not shown`);
+            assert.ok(control.width >= kSmallestControl && control.height >= kSmallestControl,
+                      `${control.key} is ${control.width} by ${control.height}`);
+            assert.ok(inside(control, width, height), `${control.key} lies at ${JSON.stringify(control)}`);
+            assert.ok(!overlap(control, stage), `${control.key} lies over the canvas or the line under it`);
+            for (const other of controls)
+                assert.ok(other === control || !overlap(control, other), `${control.key} lies over ${other.key}`);
+        }
+
+        const scale = canvas.width * screen.ratio / 480;
+        if (scale >= 1) {
+            assert.ok(isWhole(scale), `${scale} device pixels a game pixel`);
+            assert.ok(isWhole(canvas.left * screen.ratio) && isWhole(canvas.top * screen.ratio),
+                      `the canvas is not on a whole device pixel: ${canvas.left}, ${canvas.top}`);
+            const { wrong, first } = await pixelsOffTheirSquares(page, pageGoldenRgb('menu_start'), scale);
+            assert.equal(wrong, 0, `${wrong} device pixels are not their game pixel's colour, the first at ${first}`);
+        }
+        assert.deepEqual(complaints(page), []);
+        await page.close();
+    });
+
+// Fingers on the touch screen, each on a control or a point, each lifted alone.
+function fingers(page) {
+    const down = new Map();  // id -> point
+    let nextId = 1;
+    const centreOf = key => page.evaluate(`(() => {
+        const box = document.querySelector('[data-key=${key}]').getBoundingClientRect();
+        return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    })()`);
+    const touch = {
+        async put(point) {
+            const id = nextId++;
+            down.set(id, { ...point, id });
+            await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [...down.values()] });
+            return id;
+        },
+        async move(id, point) {
+            down.set(id, { ...point, id });
+            await page.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [...down.values()] });
+        },
+        async lift(id) {
+            const point = down.get(id);
+            down.delete(id);
+            await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [point] });
+        },
+        press: async key => touch.put(await centreOf(key)),
+        async hold(key, seconds) {
+            const id = await touch.press(key);
+            await sleep(seconds);
+            await touch.lift(id);
+        },
+    };
+    return touch;
+}
+
+for (const screen of [kUpright, kOnItsSide])
+    test(`the touch controls play the game: ${screen.name}`, async () => {
+        const page = await openOnTouchScreen(screen);
+        const touch = fingers(page);
+        await firstFrame(page);
+        await touch.hold('Enter', 0.05);
+        await sleep(1.8);
+        const spawned = pieceCells(await canvasRgb(page), kEmptyWell);
+        assert.equal(spawned.length, 4, 'Enter did not start a game');
+        assert.equal(await page.evaluate(`Module.lodestackSound && Module.lodestackSound.context.state`), 'running',
+                     'the touch did not let sound start');
+
+        // Let go before the next poll, it still counts at that poll, once.
+        await touch.hold('ArrowLeft', 0.01);
+        await sleep(0.3);
+        const tapped = pieceCells(await canvasRgb(page), kEmptyWell);
+        assert.equal(leftmostColumn(tapped), leftmostColumn(spawned) - 1, 'a 10 ms touch did not move the piece once');
+
+        // Down held, and Right tapped meanwhile: both count.
+        const downId = await touch.press('ArrowDown');
+        await sleep(0.15);
+        await touch.hold('ArrowRight', 0.01);
+        await sleep(0.25);
+        await touch.lift(downId);
+        await sleep(0.1);
+        const dropped = pieceCells(await canvasRgb(page), kEmptyWell);
+        assert.equal(leftmostColumn(dropped), leftmostColumn(tapped) + 1, 'Right did not move the piece once');
+        assert.ok(lowestRow(dropped) >= lowestRow(tapped) + 3, 'held, Down did not drop the piece at each poll');
+
+        await touch.hold('ArrowLeft', 0.3);  // across several polls: several columns
+        await sleep(0.1);
+        const held = pieceCells(await canvasRgb(page), kEmptyWell);
+        assert.ok(leftmostColumn(held) <= leftmostColumn(dropped) - 2, 'held, Left did not move the piece at each poll');
+
+        await touch.hold('Space', 0.05);
+        await sleep(0.3);
+        const paused = compareRgb(await canvasRgb(page), goldenRgb('paused'), kPausePanel);
+        assert.equal(paused.differing, 0, `the pause panel differs from the golden one in ${paused.differing} pixels`);
+        assert.deepEqual(complaints(page), []);
+        await page.close();
+    });
+
+// A page made taller than the screen, so that it could scroll; a drag or a pinch on the canvas
+// or on a control must neither scroll it nor zoom it, and a long press opens no menu there.
+test('no touch on the canvas or the controls scrolls, zooms or selects, and none opens a menu', async t => {
+    const page = await openOnTouchScreen(kUpright);
+    const touch = fingers(page);
+    await firstFrame(page);
+    await page.evaluate(`document.body.append(Object.assign(document.createElement('div'), { style: 'height: 3000px' }))`);
+    const where = await page.evaluate(`(() => {
+        const centre = element => { const box = element.getBoundingClientRect(); return { x: box.x + box.width / 2, y: box.y + box.height / 2 }; };
+        return { canvas: centre(document.getElementById('canvas')), control: centre(document.querySelector('[data-key=ArrowUp]')) };
+    })()`);
+    for (const [name, { x, y }] of Object.entries(where))
+        await t.test(`the ${name}`, async () => {
+            const drag = await touch.put({ x, y });
+            for (let step = 1; step <= 10; ++step)
+                await touch.move(drag, { x: x - 5 * step, y: y - 30 * step });
+            await touch.lift(drag);
+            const pinch = [await touch.put({ x: x - 10, y }), await touch.put({ x: x + 10, y })];
+            for (let step = 1; step <= 10; ++step) {
+                await touch.move(pinch[0], { x: x - 10 - 8 * step, y });
+                await touch.move(pinch[1], { x: x + 10 + 8 * step, y });
+            }
+            for (const id of pinch)
+                await touch.lift(id);
+            await sleep(0.3);
+            assert.deepEqual(await page.evaluate(`[scrollX, scrollY, visualViewport.scale]`), [0, 0, 1]);
+        });
+    await t.test('the styles that keep the browser\'s own gestures away', async () => {
+        const styles = await page.evaluate(`Array.from(document.querySelectorAll('#canvas, button[data-key]'), element => {
+            const style = getComputedStyle(element);
+            return [element.id || element.dataset.key, style.touchAction, style.userSelect];
+        })`);
+        for (const [name, touchAction, userSelect] of styles)
+            assert.deepEqual([touchAction, userSelect], ['none', 'none'], name);
+        assert.equal(await page.evaluate(`getComputedStyle(document.documentElement).overscrollBehaviorY`), 'none',
+                     'a pull at the top would reload the page');
+    });
+    await t.test('a long press\'s menu', async () => {
+        const refused = await page.evaluate(`Array.from(document.querySelectorAll('#canvas, button[data-key]'), element =>
+            !element.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true })))`);
+        assert.ok(refused.every(Boolean), JSON.stringify(refused));
+    });
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// A screen whose pointer the browser takes for a fine one, a mouse's, until it is touched.
+test('the first touch brings the controls out', async () => {
+    const page = await session.open('index.html', { width: 390, height: 844 });
+    await firstFrame(page);
+    const shown = () => page.evaluate(`document.querySelector('[data-key=Enter]').checkVisibility()`);
+    assert.equal(await page.evaluate(`matchMedia('(pointer: coarse)').matches`), false);
+    assert.equal(await shown(), false, 'the controls show before any touch');
+    const touch = fingers(page);
+    await touch.lift(await touch.put({ x: 100, y: 100 }));
+    await page.waitFor(`document.querySelector('[data-key=Enter]').checkVisibility()`, 2);
+    const { scrollWidth, width } = await layout(page);
+    assert.ok(scrollWidth <= width, `the page is ${scrollWidth} CSS pixels wide on a screen of ${width}`);
+    await page.close();
+});

@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+// Recordings on the page, in headless Chromium: a game played there and saved plays in the
+// Linux program to the same lines as in the replay player; a kept replay dropped on the page
+// plays there frame for frame; a file that is no whole recording gets the Linux program's own
+// line, and a file's name reaches the page as text alone.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, test } from 'node:test';
+
+import {
+    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, firstFrame, holdKey, kEmptyWell, pictureRgb,
+    pieceCells, pressKey, sleep, startSession,
+} from './game_page.mjs';
+
+const kReplays = process.env.LODESTACK_REPLAYS_DIR;
+const kLinuxProgram = process.env.LODESTACK_LINUX_PROGRAM;
+const kRes = fileURLToPath(new URL('../../res/', import.meta.url));
+const kMarkup = '<img src=x onerror=alert(1)>';
+
+let session, scratch;
+before(async () => {
+    if (!kReplays || !kLinuxProgram)
+        throw new Error('LODESTACK_REPLAYS_DIR and LODESTACK_LINUX_PROGRAM must be set');
+    scratch = mkdtempSync(join(tmpdir(), 'lodestack-recordings-'));
+    session = await startSession();
+    await session.browser.send('Browser.setDownloadBehavior',
+                               { behavior: 'allowAndName', downloadPath: scratch, eventsEnabled: true });
+});
+after(async () => {
+    await session?.close();
+    if (scratch)
+        rmSync(scratch, { recursive: true, force: true });
+});
+
+// A copy of `bytes` as the file `name` in a folder of its own; its path.
+function fileNamed(name, bytes) {
+    const folder = mkdtempSync(join(scratch, 'file-'));
+    writeFileSync(join(folder, name), bytes);
+    return join(folder, name);
+}
+
+// The Linux program's run of a recording, from the recording's folder so that its lines name it
+// as the page does: its exit code, its checksum lines and what it wrote on its standard error.
+function playInLinuxProgram(path) {
+    const folder = join(path, '..');
+    const name = path.slice(folder.length + 1);
+    const run = spawnSync(kLinuxProgram, ['--replay', name, '--checksums', 'game.checksums', '--headless'],
+                          { cwd: folder, encoding: 'utf8', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+    let lines = '';
+    try {
+        lines = readFileSync(join(folder, 'game.checksums'), 'utf8');
+    } catch {
+        // none written
+    }
+    const said = run.stderr.split('\n').filter(line => line && !line.startsWith('ALSA lib'));
+    return { exitCode: run.status, lines, said };
+}
+
+// Clicks Save recording and waits for the download: its name and its bytes.
+async function saveRecording(page) {
+    const begun = new Promise(resolve => session.browser.on(message => {
+        if (message.method === 'Browser.downloadWillBegin')
+            resolve(message.params);
+    }));
+    await clickOn(page, '#save');
+    const { guid, suggestedFilename } = await begun;
+    await new Promise(resolve => session.browser.on(message => {
+        if (message.method === 'Browser.downloadProgress' && message.params.guid === guid &&
+            message.params.state === 'completed')
+            resolve();
+    }));
+    return { name: suggestedFilename, bytes: readFileSync(join(scratch, guid)) };
+}
+
+// Drops the file at `path` on the page, as a player drags it there from elsewhere.
+async function drop(page, path) {
+    const data = { items: [], files: [path], dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop'])
+        await page.send('Input.dispatchDragEvent', { type, x: 240, y: 240, data });
+}
+
+const shownLines = page => page.evaluate(`Array.from(document.querySelectorAll('#messages .line'), line => line.textContent)`);
+const hasEnded = page => page.evaluate(`!document.getElementById('ended').hidden`);
+
+// A short game: a few moves, a pause, the menu and Exit.
+async function playShortGame(page) {
+    await pressKey(page, 'Enter');
+    await sleep(1.8);
+    await holdKey(page, 'ArrowLeft', 0.2);
+    await pressKey(page, 'ArrowUp');
+    await holdKey(page, 'ArrowDown', 0.3);
+    await pressKey(page, 'Space');
+    await sleep(0.3);
+    await pressKey(page, 'Space');
+    await holdKey(page, 'Escape', 0.2);
+    await pressKey(page, 'Escape');
+    await sleep(0.2);
+    await pressKey(page, 'Enter');
+}
+
+test('a game played on the page and saved plays in the Linux program to the lines the replay player gives', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await playShortGame(page);
+    await page.waitFor(`!document.getElementById('ended').hidden`);
+    const { name, bytes } = await saveRecording(page);
+    assert.match(name, /^lodestack-\d{4}-\d\d-\d\d-\d{4}\.lsr$/);
+
+    const linux = playInLinuxProgram(fileNamed(name, bytes));
+    assert.deepEqual(linux.said, []);
+    assert.equal(linux.exitCode, 0);
+    const inPage = await checksumLinesInPage(session, bytes);
+    assert.deepEqual(inPage.faults, []);
+    assert.equal(inPage.exitCode, 0);
+    assert.equal(inPage.lines, linux.lines);
+    // The menu, the game's first piece falling, moved, turned and dropped, the pause, the menu
+    // again and its cursor on Exit: a dozen pictures at least.
+    const frames = linux.lines.split('\n').filter(line => /^\d+ /.test(line));
+    assert.ok(new Set(frames.map(line => line.split(' ')[2])).size >= 10, `the game barely changed:\n${linux.lines}`);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// Frames shown on the page's canvas from now on, each as its checksum; a menu's footer is the
+// page's own, and is taken for the other programs' before the checksum.
+const watchFrames = page => page.evaluate(`(() => {
+    window.shownFrames = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        put.apply(this, args);
+        if (this.canvas.isConnected)
+            window.shownFrames.push(this.getImageData(0, 0, 480, 480).data);
+    };
+})()`);
+
+const kFooterRows = 40;  // the menu background's last rows, which no menu screen covers
+const footerOf = picture => picture.subarray(picture.length - kFooterRows * 480 * 3).toString('base64');
+
+const shownChecksums = page => page.evaluate(`(() => {
+    const decode = text => Uint8Array.from(atob(text), c => c.charCodeAt(0));
+    const pageFooter = decode('${footerOf(pictureRgb(join(kRes, 'page', 'menu_background.bmp')))}');
+    const commonFooter = decode('${footerOf(pictureRgb(join(kRes, 'menu_background.bmp')))}');
+    const footerAt = 480 * 3 * (480 - ${kFooterRows});
+    return window.shownFrames.map(rgba => {
+        const rgb = new Uint8Array(480 * 480 * 3);
+        for (let from = 0, to = 0; from < rgba.length; from += 4, to += 3)
+            rgb.set(rgba.subarray(from, from + 3), to);
+        if (pageFooter.every((byte, i) => rgb[footerAt + i] === byte))
+            rgb.set(commonFooter, footerAt);
+        const view = new DataView(rgb.buffer);
+        const kPrime = 0x100000001b3n, kMask = (1n << 64n) - 1n;
+        let hash = 0xcbf29ce484222325n;
+        for (let at = 0; at < rgb.length; at += 8)
+            hash = ((hash ^ view.getBigUint64(at, true)) * kPrime) & kMask;
+        return hash.toString(16).padStart(16, '0');
+    });
+})()`);
+
+test('a kept replay dropped on the page plays there, at its pace, to the frames of its lines', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await watchFrames(page);
+    const startedAt = Date.now();
+    await drop(page, join(kReplays, 'xvfb_linux.lsr'));
+    await page.waitFor(`document.getElementById('watching').textContent === 'Playing the recording xvfb_linux.lsr'`);
+    await page.waitFor(`!document.getElementById('ended').hidden`, 30);
+    const playedMs = Date.now() - startedAt;
+
+    const kept = readFileSync(join(kReplays, 'xvfb_linux.checksums'), 'utf8').split('\n').filter(line => /^\d+ /.test(line));
+    const keptTicks = kept.map(line => Number(line.split(' ')[1]));
+    const recordedMs = keptTicks[keptTicks.length - 1] - keptTicks[0];
+    assert.ok(playedMs >= recordedMs, `it played in ${playedMs} ms, not at the pace of its ${recordedMs} ms`);
+    assert.deepEqual(await shownChecksums(page), kept.map(line => line.split(' ')[2]));
+    assert.deepEqual(await shownLines(page), []);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// A file that is no whole recording: the same line as the Linux program's, on the page, and
+// the game on the page goes on. The first bytes of a kept replay with a record that no
+// recording has.
+function damaged() {
+    const bytes = Buffer.from(readFileSync(join(kReplays, 'xvfb_linux.lsr')));
+    bytes[10] = 0xb5;
+    return bytes;
+}
+
+test('a damaged recording, opened with the file picker, is refused with the Linux program\'s line, and the game goes on', async () => {
+    const page = await session.open('index.html');
+    const menu = await firstFrame(page);
+    const path = fileNamed('damaged.lsr', damaged());
+    const { said, exitCode } = playInLinuxProgram(path);
+    assert.equal(exitCode, 2);
+    assert.equal(said.length, 1, said.join('\n'));
+
+    const { root } = await page.send('DOM.getDocument');
+    const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file' });
+    await page.send('DOM.setFileInputFiles', { nodeId, files: [path] });
+    await page.waitFor(`document.querySelectorAll('#messages .line').length > 0`);
+    assert.deepEqual(await shownLines(page), said);
+    assert.equal(await page.evaluate(`document.getElementById('watching').hidden`), true);
+    assert.equal(compareRgb(await canvasRgb(page), menu).differing, 0, 'the menu is gone');
+    await pressKey(page, 'Enter');
+    await sleep(1.8);
+    assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'the game on the page did not go on');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// Recordings that end before the game does: the page plays them to where they end, and then
+// ends as the Linux program does, with its line; the program ends either after it has handed
+// control back to the page to wait, or before it ever has.
+const kCutRecordings = [
+    {
+        name: 'a recording saved during a game',
+        async make(page) {
+            await pressKey(page, 'Enter');
+            await sleep(1.8);
+            await holdKey(page, 'ArrowRight', 0.2);
+            return saveRecording(page);
+        },
+    },
+    {
+        name: 'one that ends right after the game\'s set-up',
+        make: async () => ({ name: 'cut.lsr', bytes: Buffer.from('LSRP\x01\xa0\x10\x27\x00\x00\xc1', 'latin1') }),
+    },
+];
+
+test('a recording cut short plays to where it ends, and then ends as in the Linux program', async t => {
+    for (const { name, make } of kCutRecordings)
+        await t.test(name, async () => {
+            const page = await session.open('index.html');
+            await firstFrame(page);
+            const recording = await make(page);
+            const path = fileNamed(recording.name, recording.bytes);
+            const linux = playInLinuxProgram(path);
+            await drop(page, path);
+            await page.waitFor(`!document.getElementById('ended').hidden`, 20);
+            assert.deepEqual(await shownLines(page), linux.said);
+            assert.deepEqual(complaints(page), []);
+            await page.close();
+        });
+});
+
+// Whole or not, a file named as markup shows its name as it is, and runs nothing.
+const kMarkupFiles = [
+    { name: 'a whole recording', bytes: () => readFileSync(join(kReplays, 'xvfb_linux.lsr')), shownIn: '#watching' },
+    { name: 'a damaged one', bytes: damaged, shownIn: '#messages .line' },
+];
+
+test(`a file named ${kMarkup}.lsr shows its name as text, and runs nothing`, async t => {
+    for (const { name, bytes, shownIn } of kMarkupFiles)
+        await t.test(name, async () => {
+            const page = await session.open('index.html');
+            await firstFrame(page);
+            await page.evaluate(`window.alerted = false; window.alert = () => { window.alerted = true; }`);
+            await drop(page, fileNamed(`${kMarkup}.lsr`, bytes()));
+            await page.waitFor(`document.querySelector(${JSON.stringify(shownIn)})?.textContent.includes('.lsr')`);
+            await sleep(0.3);
+            const text = await page.evaluate(`document.querySelector(${JSON.stringify(shownIn)}).textContent`);
+            assert.ok(text.includes(`${kMarkup}.lsr`), text);
+            assert.equal(await page.evaluate(`document.querySelectorAll('img').length`), 0, 'the name became markup');
+            assert.equal(await page.evaluate(`window.alerted`), false);
+            assert.deepEqual(complaints(page), []);
+            await page.close();
+        });
+});
+
+test('a file larger than any recording is refused before it is read', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await page.evaluate(`(() => {
+        window.reads = 0;
+        for (const [kind, names] of [[Blob, ['arrayBuffer', 'text', 'stream', 'slice']],
+                                     [FileReader, ['readAsArrayBuffer', 'readAsText', 'readAsDataURL', 'readAsBinaryString']]])
+            for (const name of names) {
+                const read = kind.prototype[name];
+                kind.prototype[name] = function (...args) { window.reads++; return read.apply(this, args); };
+            }
+    })()`);
+    const path = join(mkdtempSync(join(scratch, 'large-')), 'large.lsr');
+    writeFileSync(path, 'LSRP\x01');
+    truncateSync(path, (64 << 20) + 1);  // one byte more than 64 MB, with no room taken on the disk
+    await drop(page, path);
+    await page.waitFor(`document.querySelectorAll('#messages .line').length > 0`);
+    assert.deepEqual(await shownLines(page), ['Lodestack: large.lsr: larger than any recording, over 64 MB']);
+    assert.equal(await page.evaluate(`window.reads`), 0, 'the file was read');
+    assert.equal(await hasEnded(page), false);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
