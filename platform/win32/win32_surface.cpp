@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Win32 backend of the seam: pictures as GDI bitmaps, canvases as memory device contexts, the
-// window's device context, the opaque copy and the flash outline, and message boxes.
+// opaque copy and the flash outline, and message boxes.
 #include "platform/win32/win32_handles.h"
 
 CanvasHandle NewCanvas(CanvasHandle reference) { return FromDc(CreateCompatibleDC(AsDc(reference))); }
@@ -45,13 +45,6 @@ void MeasurePicture(PictureHandle picture, int32_t* width, int32_t* height)
 void ShowMessage(const char* text, const char* caption, bool isError)
 {
     MessageBoxA(nullptr, text, caption, isError ? MB_ICONERROR : MB_OK);
-}
-
-CanvasHandle TakeWindowCanvas(WindowHandle window) { return FromDc(GetDC(AsWindow(window))); }
-
-void GiveBackWindowCanvas(WindowHandle window, CanvasHandle canvas)
-{
-    ReleaseDC(AsWindow(window), AsDc(canvas));
 }
 
 void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t height,

@@ -16,6 +16,8 @@ namespace {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     TellKeyState(message, wParam, lParam);
+    if (HandleDisplayMessage(window, message, wParam, lParam))
+        return 0;
     switch (message) {
     case WM_CREATE:
         SetUpGame(FromWindow(window));
@@ -24,6 +26,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         // Nothing is drawn here: the frame loop shows the next frame within a frame period,
         // and it must show it even if nothing in it changed.
         ValidateRect(window, nullptr);
+        ShowWholeFrameNext();
         PassToGame({MessageKind::kRedraw, 0});
         return 0;
     case WM_KEYDOWN:
@@ -37,7 +40,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             PassToGame({MessageKind::kFocusLost, 0});
         break;
     case WM_LBUTTONDOWN:
-        PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        if (!IsFullscreen())  // a fullscreen window stays put
+            PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
         break;
     case WM_DESTROY:
         PostQuitMessage(0);  // closed by the platform (Alt+F4, say): the game ends as by Exit
@@ -72,6 +76,7 @@ WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand)
         MessageBoxA(nullptr, "CreateWindow failed!", g_windowTitle, MB_ICONERROR);
         std::exit(-1);
     }
+    FitWindowToMonitor(window);
     // A replay played for its checksums needs the window's pixels, not the window on screen.
     if (g_options.checksumsPath == nullptr)
         ShowWindow(window, showCommand);
