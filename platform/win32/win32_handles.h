@@ -41,6 +41,10 @@ void PassToGame(Message message);
 // The game key a virtual-key code stands for; 0 for none.
 int32_t GameKeyOf(WPARAM virtualKey);
 
+// Reads the pads plugged in now, and tells the key state of them (win32_pads.cpp). Called by
+// TakeLiveMessage, so at each pass of the frame loop.
+void ReadGamepads();
+
 // ---- How the window shows frames (win32_display.cpp, win32_present.cpp) ----
 
 // Sizes the window for the scale that --scale or its monitor's DPI asks for. Called once the
