@@ -98,6 +98,22 @@ differing_pixels() {
     compare -metric AE "$WORK/left.png" "$WORK/right.png" null: 2>&1 | cut -d' ' -f1
 }
 
+# expect_screen EXPECTED GEOMETRY WHY: the screen's GEOMETRY crop equals the picture.
+expect_screen() {
+    local diff
+    import -window root -crop "$2" +repage "$WORK/shot.png" 2> /dev/null || fail "no screenshot"
+    diff=$(compare -metric AE "$WORK/shot.png" "$1" null: 2>&1 | cut -d' ' -f1)
+    [ "$diff" = 0 ] || fail "$3 ($diff pixels differ)"
+}
+
+# expect_geometry POSITION SIZE WHY: the window's top-left corner (X,Y) and size (WxH).
+expect_geometry() {
+    local geometry
+    geometry=$(xdo getwindowgeometry "$WINDOW")
+    grep -q "Position: $1 " <<< "$geometry" && grep -q "Geometry: $2\$" <<< "$geometry" ||
+        fail "$3: $geometry"
+}
+
 # hold KEY SECONDS: a key held long enough for the polled keys to see it.
 hold() { xdo keydown "$1"; sleep "$2"; xdo keyup "$1"; }
 
