@@ -3,9 +3,10 @@
 # lodestack.exe enlarged under Wine: without --scale the window follows the DPI that the prefix's
 # registry gives the monitor (LogPixels), and a change of it, which the stand-in XInput library
 # sends from inside the game's process as Windows would; --scale N gives a window 480N pixels a
-# side whatever the DPI; the drag moves the window at any size; F11 and Alt+Enter show the frame at the largest
-# whole factor that fits the screen, centred on black, and again bring the window back where it
-# was; Alt+F4 still closes it. Each frame shown is the golden menu with each pixel a square.
+# side whatever the DPI; the drag moves the window at any size; F11 and Alt+Enter show the frame
+# at the largest whole factor that fits the screen, centred on black, where the drag does not
+# move it, and again bring the window back where it was; Alt+F4 still closes it. Each frame shown
+# is the golden menu with each pixel a square.
 # usage: WINE=... WINEPREFIX=... wine_scale.sh EXE STAND-IN GOLDEN-DIR REQUEST-CLOSE
 set -u
 EXE=$1 STAND_IN=$2 GOLDEN=$3 REQUEST_CLOSE=$4
@@ -113,6 +114,8 @@ for toggle in F11 alt+Return; do
     sleep 1
     expect_geometry 0,0 2000x1600 "$toggle did not make the window fill the screen"
     expect_screen "$WORK/fullscreen.png" 2000x1600+0+0 "fullscreen after $toggle is not the frame centred on black"
+    drag_window 100 60
+    expect_geometry 0,0 2000x1600 "a drag moved the window filling the screen"
     xdo key "$toggle"
     sleep 1
     expect_geometry 100,60 480x480 "$toggle again did not bring the window back"
