@@ -84,8 +84,8 @@ drag_window() {
 }
 
 # The monitor's DPI changes under the window (to 192, suggesting a rectangle at 200,100; then back
-# to 96, at 300,150): the window takes the new scale at the suggested place, and drags enlarged
-# too. With --scale it keeps its size and its place.
+# to 96, at 300,150): the window takes the new scale at the suggested place, drags enlarged too,
+# and comes back from fullscreen as large as it was. With --scale it keeps its size and its place.
 start_game
 echo "dpi 192 200 100" > "$LODESTACK_TEST_PADS"
 sleep 1.5                                     # the stand-in is asked within a second
@@ -93,6 +93,13 @@ expect_geometry 200,100 960x960 "at a DPI of 192"
 expect_screen "$WORK/menu_2x.png" 960x960+200+100 "at a DPI of 192, the frame is not enlarged twice"
 drag_window 100 60
 expect_geometry 300,160 960x960 "the drag did not move the enlarged window"
+xdo key F11
+sleep 1
+expect_screen "$WORK/fullscreen.png" 2000x1600+0+0 "fullscreen from twice is not the frame centred on black"
+xdo key F11
+sleep 1
+expect_geometry 300,160 960x960 "back from fullscreen, the window is not as large as it was"
+expect_screen "$WORK/menu_2x.png" 960x960+300+160 "back from fullscreen, the frame is not enlarged twice"
 echo "dpi 96 300 150" > "$LODESTACK_TEST_PADS"
 sleep 1.5
 expect_geometry 300,150 480x480 "back at a DPI of 96"
