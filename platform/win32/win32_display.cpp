@@ -66,9 +66,22 @@ void ToggleFullscreen(HWND window)
     RedrawWhole();
 }
 
-// Windows suggests a rectangle scaled by the ratio of the two DPIs; the window takes its corner
-// and its own size at the new scale, which rounds the DPI to a whole factor. A fullscreen window
-// fills its monitor again, whose size in pixels changed too.
+// Windows 10 (1703) and later ask for the window's size at a new DPI before they suggest where
+// it goes at that DPI: the size at the scale the DPI rounds to, so that the suggested place keeps
+// the window under the pointer as it is dragged onto another monitor. A fullscreen window is
+// sized when it fills its monitor.
+bool SayScaledSize(UINT dpi, SIZE* size)
+{
+    if (g_fullscreen)
+        return false;
+    const int32_t scale = ScaleAtDpi(dpi);
+    *size = {g_clientWidth * scale, g_clientHeight * scale};
+    return true;
+}
+
+// The window takes the suggested corner and its own size at the new scale: before Windows 10
+// (1703) the suggestion is the window scaled by the ratio of the two DPIs, not a whole factor. A
+// fullscreen window fills its monitor again, whose size in pixels changed too.
 void FollowDpi(HWND window, UINT dpi, const RECT& suggested)
 {
     const int32_t scale = ScaleAtDpi(dpi);
@@ -97,9 +110,13 @@ void FitWindowToMonitor(HWND window)
         PlaceWindow(window, {created.left, created.top});
 }
 
-bool HandleDisplayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+bool HandleDisplayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    *result = 0;
     switch (message) {
+    case WM_GETDPISCALEDSIZE:
+        *result = SayScaledSize(static_cast<UINT>(wParam), reinterpret_cast<SIZE*>(lParam));
+        return true;
     case WM_DPICHANGED:
         FollowDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return true;

@@ -51,9 +51,10 @@ void ReadGamepads();
 // window exists, before it is shown.
 void FitWindowToMonitor(HWND window);
 
-// Handles the messages that change how the window is shown: its monitor's DPI changing, and F11
-// or Alt+Enter toggling fullscreen on its monitor; false for any other message.
-bool HandleDisplayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Handles the messages that change how the window is shown, leaving in `result` what the window
+// procedure returns: its monitor's DPI changing, and F11 or Alt+Enter toggling fullscreen on its
+// monitor; false for any other message.
+bool HandleDisplayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // Whether the window fills its monitor.
 bool IsFullscreen();

@@ -16,8 +16,8 @@ namespace {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     TellKeyState(message, wParam, lParam);
-    if (HandleDisplayMessage(window, message, wParam, lParam))
-        return 0;
+    if (LRESULT result = 0; HandleDisplayMessage(window, message, wParam, lParam, &result))
+        return result;
     switch (message) {
     case WM_CREATE:
         SetUpGame(FromWindow(window));
