@@ -27,9 +27,13 @@ trap 'log_pixels none; stop_display' EXIT
 
 for factor in 1 2 3; do
     "$CONVERT" "$GOLDEN/menu_start.bmp" -sample "${factor}00%" "$WORK/menu_${factor}x.png"
+    "$CONVERT" "$GOLDEN/menu_difficulty_item.bmp" -sample "${factor}00%" "$WORK/difficulty_${factor}x.png"
 done
 # The whole screen as fullscreen shows it: 2000 x 1600 holds the frame three times (1440), centred.
-"$CONVERT" -size 2000x1600 xc:black "$WORK/menu_3x.png" -geometry +280+80 -composite "$WORK/fullscreen.png"
+for frame in menu difficulty; do
+    "$CONVERT" -size 2000x1600 xc:black "$WORK/${frame}_3x.png" -geometry +280+80 -composite \
+        "$WORK/${frame}_fullscreen.png"
+done
 
 # The stand-in beside the game, for the DPI changes; it plugs in no pad.
 mkdir "$WORK/game"
@@ -72,6 +76,18 @@ for row in "${CASES[@]}"; do
 done
 log_pixels none
 
+# expect_cursor_moves PLACE SUFFIX WHY: Down three times takes the menu's cursor to Difficulty
+# and Up three times back, each frame shown in the screen's crop PLACE as the golden frame
+# (difficulty_SUFFIX.png, menu_SUFFIX.png): what changes is shown, and nothing else.
+expect_cursor_moves() {
+    xdo key Down Down Down
+    sleep 0.5
+    expect_screen "$WORK/difficulty_$2.png" "$1" "$3: the cursor on Difficulty"
+    xdo key Up Up Up
+    sleep 0.5
+    expect_screen "$WORK/menu_$2.png" "$1" "$3: the cursor back on Start"
+}
+
 # drag_window X Y: a press inside the window, moved by X, Y before it is let go.
 drag_window() {
     xdo mousemove --window "$WINDOW" 200 200
@@ -91,11 +107,12 @@ echo "dpi 192 200 100" > "$LODESTACK_TEST_PADS"
 sleep 1.5                                     # the stand-in is asked within a second
 expect_geometry 200,100 960x960 "at a DPI of 192"
 expect_screen "$WORK/menu_2x.png" 960x960+200+100 "at a DPI of 192, the frame is not enlarged twice"
+expect_cursor_moves 960x960+200+100 2x "at a DPI of 192"
 drag_window 100 60
 expect_geometry 300,160 960x960 "the drag did not move the enlarged window"
 xdo key F11
 sleep 1
-expect_screen "$WORK/fullscreen.png" 2000x1600+0+0 "fullscreen from twice is not the frame centred on black"
+expect_screen "$WORK/menu_fullscreen.png" 2000x1600+0+0 "fullscreen from twice is not the frame centred on black"
 xdo key F11
 sleep 1
 expect_geometry 300,160 960x960 "back from fullscreen, the window is not as large as it was"
@@ -120,9 +137,10 @@ for toggle in F11 alt+Return; do
     xdo key "$toggle"
     sleep 1
     expect_geometry 0,0 2000x1600 "$toggle did not make the window fill the screen"
-    expect_screen "$WORK/fullscreen.png" 2000x1600+0+0 "fullscreen after $toggle is not the frame centred on black"
+    expect_screen "$WORK/menu_fullscreen.png" 2000x1600+0+0 "fullscreen after $toggle is not the frame centred on black"
     drag_window 100 60
     expect_geometry 0,0 2000x1600 "a drag moved the window filling the screen"
+    expect_cursor_moves 2000x1600+0+0 fullscreen "fullscreen after $toggle"
     xdo key "$toggle"
     sleep 1
     expect_geometry 100,60 480x480 "$toggle again did not bring the window back"
