@@ -38,21 +38,14 @@ Size ClientSize(HWND window)
 
 bool FrameFills(Size window) { return window.width == g_clientWidth && window.height == g_clientHeight; }
 
-// 32 bits a pixel, top row first, as the display's bitmaps are, so that copying the back buffer
-// into it converts nothing.
+// Of 32 bits a pixel, as the display's bitmaps are, so that copying the back buffer into it
+// converts nothing.
 HDC FrameDc(HWND window)
 {
     if (g_frameDc != nullptr)
         return g_frameDc;
-    BITMAPINFO layout = {};
-    layout.bmiHeader.biSize = sizeof layout.bmiHeader;
-    layout.bmiHeader.biWidth = g_clientWidth;
-    layout.bmiHeader.biHeight = -g_clientHeight;
-    layout.bmiHeader.biPlanes = 1;
-    layout.bmiHeader.biBitCount = 32;
-    layout.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
-    const HBITMAP frame = CreateDIBSection(nullptr, &layout, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    const HBITMAP frame = NewReadableBitmap(g_clientWidth, g_clientHeight, &pixels);
     if (frame == nullptr)
         return nullptr;
     const HDC windowDc = GetDC(window);

@@ -67,9 +67,7 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
     DeleteObject(SelectObject(dc, GetStockObject(BLACK_BRUSH)));
 }
 
-// The canvas's picture is copied into one of known layout, since a picture selected into a
-// device context cannot be read directly.
-bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+HBITMAP NewReadableBitmap(int32_t width, int32_t height, void** pixels)
 {
     BITMAPINFO layout = {};
     layout.bmiHeader.biSize = sizeof layout.bmiHeader;
@@ -78,8 +76,15 @@ bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* 
     layout.bmiHeader.biPlanes = 1;
     layout.bmiHeader.biBitCount = 32;
     layout.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &layout, DIB_RGB_COLORS, pixels, nullptr, 0);
+}
+
+// The canvas's picture is copied into one of known layout, since a picture selected into a
+// device context cannot be read directly.
+bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+{
     void* bits = nullptr;
-    const HBITMAP copy = CreateDIBSection(nullptr, &layout, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP copy = NewReadableBitmap(width, height, &bits);
     if (copy == nullptr)
         return false;
     const HDC copyDc = CreateCompatibleDC(AsDc(canvas));
