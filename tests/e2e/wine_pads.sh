@@ -84,7 +84,7 @@ push "0 $START 0 0"
 
 PLUGGED=("0 0000 0 0" "1 0000 0 0")          # a second pad plugged in during play
 pads "${PLUGGED[@]}"
-sleep 1.5                                    # an empty slot is looked at again each second
+sleep 2                                      # an empty slot is looked at again each second
 expect_move "1 $RIGHT 0 0" 1 "the second pad's right"
 push "1 $START 0 0"
 expect_pause

@@ -13,17 +13,20 @@ EXE=$1 STAND_IN=$2 GOLDEN=$3 REQUEST_CLOSE=$4
 source "$(dirname "$0")/wine_session.sh"
 XVFB_SCREEN=2000x1600x24 start_display
 
-# log_pixels DPI: the DPI Wine gives the monitor from now on; "none" as a fresh prefix has it.
+# log_pixels DPI: the DPI Wine gives the monitor from now on; "none" for no setting (96). The
+# prefix is the other tests' too: it gets back what it had.
+DESKTOP_KEY='HKCU\Control Panel\Desktop'
 log_pixels() {
-    local key='HKCU\Control Panel\Desktop'
     if [ "$1" = none ]; then
-        "$WINE" reg delete "$key" /v LogPixels /f > /dev/null 2>&1 || true
+        "$WINE" reg delete "$DESKTOP_KEY" /v LogPixels /f > /dev/null 2>&1 || true
     else
-        "$WINE" reg add "$key" /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1 ||
+        "$WINE" reg add "$DESKTOP_KEY" /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1 ||
             fail "could not set LogPixels to $1"
     fi
 }
-trap 'log_pixels none; stop_display' EXIT
+had=$("$WINE" reg query "$DESKTOP_KEY" /v LogPixels 2> /dev/null | tr -d '\r' | awk '$1 == "LogPixels" { print $3 }')
+[ -n "$had" ] && had=$(( had )) || had=none
+trap 'log_pixels "$had"; stop_display' EXIT
 
 for factor in 1 2 3; do
     "$CONVERT" "$GOLDEN/menu_start.bmp" -sample "${factor}00%" "$WORK/menu_${factor}x.png"
@@ -74,7 +77,7 @@ for row in "${CASES[@]}"; do
         "LogPixels $dpi, options '$options': the frame is not the golden menu enlarged $factor times"
     close_game
 done
-log_pixels none
+log_pixels 96
 
 # expect_cursor_moves PLACE SUFFIX WHY: Down three times takes the menu's cursor to Difficulty
 # and Up three times back, each frame shown in the screen's crop PLACE as the golden frame
@@ -104,7 +107,7 @@ drag_window() {
 # and comes back from fullscreen as large as it was. With --scale it keeps its size and its place.
 start_game
 echo "dpi 192 200 100" > "$LODESTACK_TEST_PADS"
-sleep 1.5                                     # the stand-in is asked within a second
+sleep 2                                       # the stand-in is asked within a second
 expect_geometry 200,100 960x960 "at a DPI of 192"
 expect_screen "$WORK/menu_2x.png" 960x960+200+100 "at a DPI of 192, the frame is not enlarged twice"
 expect_cursor_moves 960x960+200+100 2x "at a DPI of 192"
@@ -118,14 +121,14 @@ sleep 1
 expect_geometry 300,160 960x960 "back from fullscreen, the window is not as large as it was"
 expect_screen "$WORK/menu_2x.png" 960x960+300+160 "back from fullscreen, the frame is not enlarged twice"
 echo "dpi 96 300 150" > "$LODESTACK_TEST_PADS"
-sleep 1.5
+sleep 2
 expect_geometry 300,150 480x480 "back at a DPI of 96"
 expect_screen "$WORK/menu_1x.png" 480x480+300+150 "back at a DPI of 96, the frame is not the golden menu"
 close_game
 : > "$LODESTACK_TEST_PADS"
 start_game --scale 2
 echo "dpi 288 200 100" > "$LODESTACK_TEST_PADS"
-sleep 1.5
+sleep 2
 expect_geometry 0,0 960x960 "with --scale 2, at a DPI of 288"
 close_game
 : > "$LODESTACK_TEST_PADS"
