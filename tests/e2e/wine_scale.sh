@@ -64,7 +64,6 @@ CASES=(
     "192||960x960|2"
     "144||960x960|2"                          # 1.5 rounds up
     "96||480x480|1"
-    "192|--scale 1|480x480|1"
     "96|--scale 3|1440x1440|3"
 )
 for row in "${CASES[@]}"; do
@@ -77,7 +76,6 @@ for row in "${CASES[@]}"; do
         "LogPixels $dpi, options '$options': the frame is not the golden menu enlarged $factor times"
     close_game
 done
-log_pixels 96
 
 # expect_cursor_moves PLACE SUFFIX WHY: Down three times takes the menu's cursor to Difficulty
 # and Up three times back, each frame shown in the screen's crop PLACE as the golden frame
@@ -102,12 +100,24 @@ drag_window() {
     sleep 0.3
 }
 
+# --scale wins over the DPI, and over a change of it.
+log_pixels 192
+start_game --scale 1
+expect_geometry 0,0 480x480 "LogPixels 192, --scale 1"
+expect_screen "$WORK/menu_1x.png" 480x480+0+0 "LogPixels 192, --scale 1: the frame is not the golden menu"
+echo "dpi 288 200 100" > "$LODESTACK_TEST_PADS"
+sleep 2                                       # the stand-in is asked within a second
+expect_geometry 0,0 480x480 "with --scale 1, at a DPI of 288"
+close_game
+: > "$LODESTACK_TEST_PADS"
+log_pixels 96
+
 # The monitor's DPI changes under the window (to 192, suggesting a rectangle at 200,100; then back
 # to 96, at 300,150): the window takes the new scale at the suggested place, drags enlarged too,
-# and comes back from fullscreen as large as it was. With --scale it keeps its size and its place.
+# and comes back from fullscreen as large as it was.
 start_game
 echo "dpi 192 200 100" > "$LODESTACK_TEST_PADS"
-sleep 2                                       # the stand-in is asked within a second
+sleep 2
 expect_geometry 200,100 960x960 "at a DPI of 192"
 expect_screen "$WORK/menu_2x.png" 960x960+200+100 "at a DPI of 192, the frame is not enlarged twice"
 expect_cursor_moves 960x960+200+100 2x "at a DPI of 192"
@@ -124,18 +134,8 @@ echo "dpi 96 300 150" > "$LODESTACK_TEST_PADS"
 sleep 2
 expect_geometry 300,150 480x480 "back at a DPI of 96"
 expect_screen "$WORK/menu_1x.png" 480x480+300+150 "back at a DPI of 96, the frame is not the golden menu"
-close_game
-: > "$LODESTACK_TEST_PADS"
-start_game --scale 2
-echo "dpi 288 200 100" > "$LODESTACK_TEST_PADS"
-sleep 2
-expect_geometry 0,0 960x960 "with --scale 2, at a DPI of 288"
-close_game
-: > "$LODESTACK_TEST_PADS"
 
-# Fullscreen and back, from a window dragged away from the corner.
-start_game
-drag_window 100 60
+# Fullscreen and back at the frame's own size, by either key.
 for toggle in F11 alt+Return; do
     xdo key "$toggle"
     sleep 1
@@ -146,8 +146,8 @@ for toggle in F11 alt+Return; do
     expect_cursor_moves 2000x1600+0+0 fullscreen "fullscreen after $toggle"
     xdo key "$toggle"
     sleep 1
-    expect_geometry 100,60 480x480 "$toggle again did not bring the window back"
-    expect_screen "$WORK/menu_1x.png" 480x480+100+60 "back from fullscreen, the frame is not the golden menu"
+    expect_geometry 300,150 480x480 "$toggle again did not bring the window back"
+    expect_screen "$WORK/menu_1x.png" 480x480+300+150 "back from fullscreen, the frame is not the golden menu"
 done
 
 # Alt+F4 is still the platform's close.
