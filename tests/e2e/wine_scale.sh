@@ -5,8 +5,9 @@
 # sends from inside the game's process as Windows would; --scale N gives a window 480N pixels a
 # side whatever the DPI; the drag moves the window at any size; F11 and Alt+Enter show the frame
 # at the largest whole factor that fits the screen, centred on black, where the drag does not
-# move it, and again bring the window back where it was; Alt+F4 still closes it. Each frame shown
-# is the golden menu with each pixel a square.
+# move it, and again bring the window back where it was, as large as it was; Alt+F4 still closes
+# it. Each frame shown is the golden menu, or the golden frame the menu's cursor makes, with each
+# pixel a square.
 # usage: WINE=... WINEPREFIX=... wine_scale.sh EXE STAND-IN GOLDEN-DIR REQUEST-CLOSE
 set -u
 EXE=$1 STAND_IN=$2 GOLDEN=$3 REQUEST_CLOSE=$4
@@ -69,8 +70,7 @@ CASES=(
 for row in "${CASES[@]}"; do
     IFS='|' read -r dpi options size factor <<< "$row"
     log_pixels "$dpi"
-    # shellcheck disable=SC2086  # the options are words
-    start_game $options
+    start_game $options                   # unquoted: the options are words
     expect_geometry 0,0 "$size" "LogPixels $dpi, options '$options'"
     expect_screen "$WORK/menu_${factor}x.png" "$size+0+0" \
         "LogPixels $dpi, options '$options': the frame is not the golden menu enlarged $factor times"
