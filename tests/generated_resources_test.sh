@@ -15,7 +15,7 @@ drawn=$(cd "$out" && find . -type f | sed 's|^\./||' | sort)
 for file in $drawn; do
     cmp -s "$out/$file" "$source/res/$file" || fail "res/$file is not what the generator draws"
 done
-hand_written="embedded.h lodestack.rc resource_ids.h"
+hand_written="embedded.h lodestack.manifest lodestack.rc resource_ids.h"
 for file in $(cd "$source/res" && find . -type f | sed 's|^\./||' | sort); do
     grep -qxF "$file" <<< "$drawn" || grep -qw "$file" <<< "$hand_written" ||
         fail "res/$file is neither drawn by the generator nor written by hand"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the optimised game and runs its benchmarks: frame composition against a plain copy,
-# CPU time and peak memory over 20 s of play against a bare presenter, and the frame loop's
-# periods and CPU time under Wine.
+# CPU time and peak memory over 20 s of play against a bare presenter, and under Wine the frame
+# loop's periods and CPU time, and lodestack.exe's CPU time at its own size and enlarged twice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh

@@ -16,15 +16,55 @@ inline CanvasHandle FromDc(HDC dc) { return reinterpret_cast<CanvasHandle>(dc); 
 inline PictureHandle FromObject(HGDIOBJ object) { return reinterpret_cast<PictureHandle>(object); }
 inline ModuleHandle FromInstance(HINSTANCE instance) { return reinterpret_cast<ModuleHandle>(instance); }
 
+// The function `name` of a system library when this Windows has it, else null: for the calls
+// that older versions lack, so that the program still starts on them.
+template <typename Call>
+Call FindCall(HMODULE library, const char* name)
+{
+    if (library == nullptr)
+        return nullptr;
+    // Through the one function type that converts to any other.
+    return reinterpret_cast<Call>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+// In a key-down message's lParam: the key was down before (an auto-repeat), and Alt is held.
+constexpr LPARAM kWasDownBefore = LPARAM{1} << 30;
+constexpr LPARAM kAltHeld = LPARAM{1} << 29;
+
 // ntdll's sleep, left out of the Windows headers: `interval` in units of 100 ns, negative for
 // a time from now. Unlike Sleep it is not rounded to whole milliseconds.
 extern "C" __declspec(dllimport) LONG WINAPI NtDelayExecution(BOOLEAN alertable, LARGE_INTEGER* interval);
+
+// A bitmap whose pixels the program reads and writes at `pixels`: 32 bits a pixel (blue, green,
+// red and a spare byte), top row first; null when it cannot be made (win32_surface.cpp).
+HBITMAP NewReadableBitmap(int32_t width, int32_t height, void** pixels);
 
 // Hands a message from the window procedure to the game, which takes it at its next pass.
 void PassToGame(Message message);
 
 // The game key a virtual-key code stands for; 0 for none.
 int32_t GameKeyOf(WPARAM virtualKey);
+
+// Reads the pads plugged in now, and tells the key state of them (win32_pads.cpp). Called by
+// TakeLiveMessage, so at each pass of the frame loop.
+void ReadGamepads();
+
+// ---- How the window shows frames (win32_display.cpp, win32_present.cpp) ----
+
+// Sizes the window for the scale that --scale or its monitor's DPI asks for. Called once the
+// window exists, before it is shown.
+void FitWindowToMonitor(HWND window);
+
+// Handles the messages that change how the window is shown, leaving in `result` what the window
+// procedure returns: its monitor's DPI changing, and F11 or Alt+Enter toggling fullscreen on its
+// monitor; false for any other message.
+bool HandleDisplayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+// Whether the window fills its monitor.
+bool IsFullscreen();
+
+// The window's pixels are all to be shown again at the next frame, the black around it too.
+void ShowWholeFrameNext();
 
 // Tells the key state what a window message says of the keys and the focus: a key pressed afresh
 // (not an auto-repeat) counts at the next poll even if let go before it; the focus coming and

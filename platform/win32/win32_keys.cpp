@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr LPARAM kWasDownBefore = LPARAM{1} << 30;  // in a key-down: an auto-repeat
-
 // The keys the game knows, by the virtual-key codes that make them.
 const struct {
     WPARAM virtualKey;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Win32 backend of the seam: the clock, the message queue, the wait and the quit message.
+// Win32 backend of the seam: the clock, the message queue with the pads' key-downs, the wait and
+// the quit message.
 #include <deque>
 
+#include "keys/keys.h"
 #include "platform/win32/win32_handles.h"
 
 namespace {
@@ -99,6 +101,11 @@ void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
 
 bool TakeLiveMessage(Message* message)
 {
+    ReadGamepads();
+    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
+        *message = {MessageKind::kKeyDown, padKey};
+        return true;
+    }
     if (g_forTheGame.empty()) {
         MSG platformMessage;
         if (PeekMessageA(&platformMessage, nullptr, 0, 0, PM_REMOVE) == 0)

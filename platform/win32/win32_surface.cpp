@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Win32 backend of the seam: pictures as GDI bitmaps, canvases as memory device contexts, the
-// window's device context, the opaque copy and the flash outline, and message boxes.
+// opaque copy and the flash outline, and message boxes.
 #include "platform/win32/win32_handles.h"
 
 CanvasHandle NewCanvas(CanvasHandle reference) { return FromDc(CreateCompatibleDC(AsDc(reference))); }
@@ -47,13 +47,6 @@ void ShowMessage(const char* text, const char* caption, bool isError)
     MessageBoxA(nullptr, text, caption, isError ? MB_ICONERROR : MB_OK);
 }
 
-CanvasHandle TakeWindowCanvas(WindowHandle window) { return FromDc(GetDC(AsWindow(window))); }
-
-void GiveBackWindowCanvas(WindowHandle window, CanvasHandle canvas)
-{
-    ReleaseDC(AsWindow(window), AsDc(canvas));
-}
-
 void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t height,
               CanvasHandle from, int32_t fromX, int32_t fromY)
 {
@@ -74,9 +67,7 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
     DeleteObject(SelectObject(dc, GetStockObject(BLACK_BRUSH)));
 }
 
-// The canvas's picture is copied into one of known layout, since a picture selected into a
-// device context cannot be read directly.
-bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+HBITMAP NewReadableBitmap(int32_t width, int32_t height, void** pixels)
 {
     BITMAPINFO layout = {};
     layout.bmiHeader.biSize = sizeof layout.bmiHeader;
@@ -85,8 +76,15 @@ bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* 
     layout.bmiHeader.biPlanes = 1;
     layout.bmiHeader.biBitCount = 32;
     layout.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &layout, DIB_RGB_COLORS, pixels, nullptr, 0);
+}
+
+// The canvas's picture is copied into one of known layout, since a picture selected into a
+// device context cannot be read directly.
+bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+{
     void* bits = nullptr;
-    const HBITMAP copy = CreateDIBSection(nullptr, &layout, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP copy = NewReadableBitmap(width, height, &bits);
     if (copy == nullptr)
         return false;
     const HDC copyDc = CreateCompatibleDC(AsDc(canvas));

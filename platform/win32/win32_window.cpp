@@ -40,6 +40,8 @@ BOOL WINAPI EndOnConsoleEvent(DWORD)
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     TellKeyState(message, wParam, lParam);
+    if (LRESULT result = 0; HandleDisplayMessage(window, message, wParam, lParam, &result))
+        return result;
     switch (message) {
     case WM_CREATE:
         SetUpGame(FromWindow(window));
@@ -48,6 +50,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         // Nothing is drawn here: the frame loop shows the next frame within a frame period,
         // and it must show it even if nothing in it changed.
         ValidateRect(window, nullptr);
+        ShowWholeFrameNext();
         PassToGame({MessageKind::kRedraw, 0});
         return 0;
     case WM_KEYDOWN:
@@ -61,7 +64,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             PassToGame({MessageKind::kFocusLost, 0});
         break;
     case WM_LBUTTONDOWN:
-        PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        if (!IsFullscreen())  // a fullscreen window stays put
+            PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
         break;
     case WM_DESTROY:
         PostQuitMessage(0);  // closed by the platform (Alt+F4, say): the game ends as by Exit
@@ -101,6 +105,7 @@ WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand)
         std::exit(-1);
     }
     g_mainWindow = window;
+    FitWindowToMonitor(window);
     // A replay played for its checksums needs the window's pixels, not the window on screen; it
     // reads no message, so a console's events end it as they end any program.
     if (!PlaysForChecksums()) {

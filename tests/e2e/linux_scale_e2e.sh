@@ -20,21 +20,6 @@ sleep 0.5
 # The whole screen as fullscreen shows it: 1280 x 1024 holds the frame twice (960), centred.
 "$CONVERT" -size 1280x1024 xc:black "$WORK/menu_2x.png" -geometry +160+32 -composite "$WORK/fullscreen.png"
 
-# expect_screen EXPECTED GEOMETRY WHY: the screen's GEOMETRY crop equals the picture.
-expect_screen() {
-    local diff
-    import -window root -crop "$2" +repage "$WORK/shot.png" 2> /dev/null || fail "no screenshot"
-    diff=$(compare -metric AE "$WORK/shot.png" "$1" null: 2>&1 | cut -d' ' -f1)
-    [ "$diff" = 0 ] || fail "$3 ($diff pixels differ)"
-}
-
-expect_geometry() {
-    local geometry
-    geometry=$(xdo getwindowgeometry "$WINDOW")
-    grep -q "Position: $1 " <<< "$geometry" && grep -q "Geometry: $2\$" <<< "$geometry" ||
-        fail "$3: $geometry"
-}
-
 launch Lodestack "$WORK/game.log" "$GAME" --scale 2
 sleep 0.5
 expect_geometry 0,0 960x960 "--scale 2 is not a 960 x 960 window at the origin"

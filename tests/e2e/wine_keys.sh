@@ -10,17 +10,6 @@ EXE=$1 PLAYFIELD=$2 GOLDEN=$3 POST_MESSAGE=$4 REPLAY_RECORDS=$5 REQUEST_CLOSE=$6
 source "$(dirname "$0")/wine_session.sh"
 start_display
 
-# piece_column: the leftmost well column the falling piece takes, from what differs between the
-# screen and the empty playfield; rows do not matter, so gravity may step meanwhile.
-piece_column() {
-    local box
-    screenshot "$WORK/now.png"
-    box=$("$CONVERT" "$WORK/now.png" "$PLAYFIELD" -crop 200x420+30+30 +repage \
-          -compose difference -composite -threshold 0 -format '%@' info:)
-    [[ $box =~ ^[0-9]+x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || fail "no piece in the well ($box)"
-    echo $(( BASH_REMATCH[1] / 20 ))
-}
-
 tap() { xdo keydown "$1" sleep 0.01 keyup "$1"; }  # 10 ms, shorter than a poll's 50
 post() { "$WINE" "$POST_MESSAGE" Lodestack "$@" || fail "could not post $*"; }
 

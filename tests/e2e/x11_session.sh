@@ -98,6 +98,31 @@ differing_pixels() {
     compare -metric AE "$WORK/left.png" "$WORK/right.png" null: 2>&1 | cut -d' ' -f1
 }
 
+# expect_screen EXPECTED GEOMETRY WHY: the screen's GEOMETRY crop equals the picture, within a
+# few seconds: a loaded machine may take that long to show a large window's first frame.
+expect_screen() {
+    local diff
+    for _ in $(seq 10); do
+        import -window root -crop "$2" +repage "$WORK/shot.png" 2> /dev/null || fail "no screenshot"
+        diff=$(compare -metric AE "$WORK/shot.png" "$1" null: 2>&1 | cut -d' ' -f1)
+        [ "$diff" = 0 ] && return 0
+        sleep 0.3
+    done
+    fail "$3 ($diff pixels differ)"
+}
+
+# expect_geometry POSITION SIZE WHY: the window's top-left corner (X,Y) and size (WxH), within a
+# few seconds.
+expect_geometry() {
+    local geometry
+    for _ in $(seq 10); do
+        geometry=$(xdo getwindowgeometry "$WINDOW")
+        grep -q "Position: $1 " <<< "$geometry" && grep -q "Geometry: $2\$" <<< "$geometry" && return 0
+        sleep 0.3
+    done
+    fail "$3: $geometry"
+}
+
 # hold KEY SECONDS: a key held long enough for the polled keys to see it.
 hold() { xdo keydown "$1"; sleep "$2"; xdo keyup "$1"; }
 

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# lodestack.exe enlarged under Wine: without --scale the window follows the DPI that the prefix's
+# registry gives the monitor (LogPixels), and a change of it, which the stand-in XInput library
+# sends from inside the game's process as Windows would; --scale N gives a window 480N pixels a
+# side whatever the DPI; the drag moves the window at any size; F11 and Alt+Enter show the frame
+# at the largest whole factor that fits the screen, centred on black, where the drag does not
+# move it, and again bring the window back where it was, as large as it was; Alt+F4 still closes
+# it. Each frame shown is the golden menu, or the golden frame the menu's cursor makes, with each
+# pixel a square.
+# usage: WINE=... WINEPREFIX=... wine_scale.sh EXE STAND-IN GOLDEN-DIR REQUEST-CLOSE
+set -u
+EXE=$1 STAND_IN=$2 GOLDEN=$3 REQUEST_CLOSE=$4
+source "$(dirname "$0")/wine_session.sh"
+XVFB_SCREEN=2000x1600x24 start_display
+
+# log_pixels DPI: the DPI Wine gives the monitor from now on; "none" for no setting (96). The
+# prefix is the other tests' too: it gets back what it had.
+DESKTOP_KEY='HKCU\Control Panel\Desktop'
+log_pixels() {
+    if [ "$1" = none ]; then
+        "$WINE" reg delete "$DESKTOP_KEY" /v LogPixels /f > /dev/null 2>&1 || true
+    else
+        "$WINE" reg add "$DESKTOP_KEY" /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1 ||
+            fail "could not set LogPixels to $1"
+    fi
+}
+had=$("$WINE" reg query "$DESKTOP_KEY" /v LogPixels 2> /dev/null | tr -d '\r' | awk '$1 == "LogPixels" { print $3 }')
+[ -n "$had" ] && had=$(( had )) || had=none
+trap 'log_pixels "$had"; stop_display' EXIT
+
+for factor in 1 2 3; do
+    "$CONVERT" "$GOLDEN/menu_start.bmp" -sample "${factor}00%" "$WORK/menu_${factor}x.png"
+    "$CONVERT" "$GOLDEN/menu_difficulty_item.bmp" -sample "${factor}00%" "$WORK/difficulty_${factor}x.png"
+done
+# The whole screen as fullscreen shows it: 2000 x 1600 holds the frame three times (1440), centred.
+for frame in menu difficulty; do
+    "$CONVERT" -size 2000x1600 xc:black "$WORK/${frame}_3x.png" -geometry +280+80 -composite \
+        "$WORK/${frame}_fullscreen.png"
+done
+
+# The stand-in beside the game, for the DPI changes; it plugs in no pad.
+mkdir "$WORK/game"
+cp "$EXE" "$WORK/game/lodestack.exe"
+cp "$STAND_IN" "$WORK/game/xinput1_4.dll"
+export LODESTACK_TEST_PADS=$WORK/script.txt
+: > "$LODESTACK_TEST_PADS"
+
+# start_game OPTION...: the game from its folder, its window found and given the focus.
+start_game() {
+    launch Lodestack "$WORK/game.log" env WINEDLLOVERRIDES="$WINEDLLOVERRIDES;xinput1_4=n" "$WINE" \
+        "$WORK/game/lodestack.exe" "$@"
+    sleep 0.5
+    xdo windowfocus "$WINDOW"
+    sleep 0.3
+}
+
+close_game() {
+    close_through_platform
+    sleep 0.3
+}
+
+# LogPixels | options | the window | the golden menu enlarged
+CASES=(
+    "192||960x960|2"
+    "144||960x960|2"                          # 1.5 rounds up
+    "96||480x480|1"
+    "96|--scale 3|1440x1440|3"
+)
+for row in "${CASES[@]}"; do
+    IFS='|' read -r dpi options size factor <<< "$row"
+    log_pixels "$dpi"
+    start_game $options                   # unquoted: the options are words
+    expect_geometry 0,0 "$size" "LogPixels $dpi, options '$options'"
+    expect_screen "$WORK/menu_${factor}x.png" "$size+0+0" \
+        "LogPixels $dpi, options '$options': the frame is not the golden menu enlarged $factor times"
+    close_game
+done
+
+# expect_cursor_moves PLACE SUFFIX WHY: Down three times takes the menu's cursor to Difficulty
+# and Up three times back, each frame shown in the screen's crop PLACE as the golden frame
+# (difficulty_SUFFIX.png, menu_SUFFIX.png): what changes is shown, and nothing else.
+expect_cursor_moves() {
+    xdo key Down Down Down
+    sleep 0.5
+    expect_screen "$WORK/difficulty_$2.png" "$1" "$3: the cursor on Difficulty"
+    xdo key Up Up Up
+    sleep 0.5
+    expect_screen "$WORK/menu_$2.png" "$1" "$3: the cursor back on Start"
+}
+
+# drag_window X Y: a press inside the window, moved by X, Y before it is let go.
+drag_window() {
+    xdo mousemove --window "$WINDOW" 200 200
+    xdo mousedown 1
+    sleep 0.2
+    xdo mousemove_relative -- "$1" "$2"
+    sleep 0.2
+    xdo mouseup 1
+    sleep 0.3
+}
+
+# --scale wins over the DPI, and over a change of it.
+log_pixels 192
+start_game --scale 1
+expect_geometry 0,0 480x480 "LogPixels 192, --scale 1"
+expect_screen "$WORK/menu_1x.png" 480x480+0+0 "LogPixels 192, --scale 1: the frame is not the golden menu"
+echo "dpi 288 200 100" > "$LODESTACK_TEST_PADS"
+sleep 2                                       # the stand-in is asked within a second
+expect_geometry 0,0 480x480 "with --scale 1, at a DPI of 288"
+close_game
+: > "$LODESTACK_TEST_PADS"
+log_pixels 96
+
+# The monitor's DPI changes under the window (to 192, suggesting a rectangle at 200,100; then back
+# to 96, at 300,150): the window takes the new scale at the suggested place, drags enlarged too,
+# and comes back from fullscreen as large as it was.
+start_game
+echo "dpi 192 200 100" > "$LODESTACK_TEST_PADS"
+sleep 2
+expect_geometry 200,100 960x960 "at a DPI of 192"
+expect_screen "$WORK/menu_2x.png" 960x960+200+100 "at a DPI of 192, the frame is not enlarged twice"
+expect_cursor_moves 960x960+200+100 2x "at a DPI of 192"
+drag_window 100 60
+expect_geometry 300,160 960x960 "the drag did not move the enlarged window"
+xdo key F11
+sleep 1
+expect_screen "$WORK/menu_fullscreen.png" 2000x1600+0+0 "fullscreen from twice is not the frame centred on black"
+xdo key F11
+sleep 1
+expect_geometry 300,160 960x960 "back from fullscreen, the window is not as large as it was"
+expect_screen "$WORK/menu_2x.png" 960x960+300+160 "back from fullscreen, the frame is not enlarged twice"
+echo "dpi 96 300 150" > "$LODESTACK_TEST_PADS"
+sleep 2
+expect_geometry 300,150 480x480 "back at a DPI of 96"
+expect_screen "$WORK/menu_1x.png" 480x480+300+150 "back at a DPI of 96, the frame is not the golden menu"
+
+# Fullscreen and back at the frame's own size, by either key.
+for toggle in F11 alt+Return; do
+    xdo key "$toggle"
+    sleep 1
+    expect_geometry 0,0 2000x1600 "$toggle did not make the window fill the screen"
+    expect_screen "$WORK/menu_fullscreen.png" 2000x1600+0+0 "fullscreen after $toggle is not the frame centred on black"
+    drag_window 100 60
+    expect_geometry 0,0 2000x1600 "a drag moved the window filling the screen"
+    expect_cursor_moves 2000x1600+0+0 fullscreen "fullscreen after $toggle"
+    xdo key "$toggle"
+    sleep 1
+    expect_geometry 300,150 480x480 "$toggle again did not bring the window back"
+    expect_screen "$WORK/menu_1x.png" 480x480+300+150 "back from fullscreen, the frame is not the golden menu"
+done
+
+# Alt+F4 is still the platform's close.
+xdo key alt+F4
+wait_exit "$GAME_PID" 10
+GAME_PID=
+[ "$EXIT_CODE" = 0 ] || fail "Alt+F4 ended the game with $EXIT_CODE"
+echo "1 passed, 0 failed"
