@@ -15,14 +15,15 @@ extern int32_t g_flashLevel;
 // How many frames have been composed and shown; a frame skipped as unchanged does not count.
 extern uint32_t g_framesComposed;
 
-// Composes one frame and copies it whole to the window; advances a running flash a step.
-// A frame that would show exactly what the window shows already is skipped.
-// Called by the frame loop on its frame clock.
+// Composes one frame in the back buffer and shows it on the window; advances a running flash a
+// step. A frame that would show exactly what the window shows already is skipped; of the others
+// only the rectangles where they differ from the frame shown are composed and shown, and the
+// whole frame after RedrawNextFrame. Called by the frame loop on its frame clock.
 void DrawFrame(WindowHandle window);
 
-// Makes the next DrawFrame compose and show the frame even if nothing in it changed.
-// Called by a backend when the window has lost its picture (uncovered, say).
+// Makes the next DrawFrame compose and show the whole frame even if nothing in it changed.
+// Called by the shell when the window has lost its picture (uncovered, say).
 void RedrawNextFrame();
 
-// Draws `value` right-aligned with its units digit at (x, y) in the back buffer.
+// Draws `value` right-aligned with its units digit at (x, y) in the frame being composed.
 void DrawNumber(int32_t x, int32_t y, int32_t value);

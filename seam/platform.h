@@ -132,6 +132,22 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
 void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int32_t bottom,
                  int32_t grey);
 
+// A rectangle of the frame: its top-left pixel and its size.
+struct FrameArea {
+    int32_t x, y, width, height;
+
+    bool operator==(const FrameArea&) const = default;
+};
+
+// Puts the `count` rectangles `rects` of the frame composed on `frame` (the back buffer's canvas)
+// on the window, whose canvas `windowCanvas` is taken for this frame: each where it lies in the
+// frame, at the scale the window shows frames at. Elsewhere the window shows that frame already,
+// save where the backend knows the window's pixels to be gone or moved, which it then shows whole.
+// Called by DrawFrame for each frame it composes, with the whole frame when the window lost its
+// picture.
+void ShowFrameRects(WindowHandle window, CanvasHandle windowCanvas, CanvasHandle frame,
+                    const FrameArea* rects, int32_t count);
+
 // Reads the top-left `width` x `height` pixels of the canvas's picture as red, green and blue
 // bytes, row by row from the top; false when it has no picture of that size. Called by the
 // replay's checksums after each composed frame.

@@ -10,4 +10,5 @@ void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t grey)
 {
     FakeLogCall(FakeCall::kOutline, grey);
 }
+void ShowFrameRects(WindowHandle, CanvasHandle, CanvasHandle, const FrameArea*, int32_t) {}
 bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }

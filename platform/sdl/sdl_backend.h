@@ -24,8 +24,6 @@ struct PlatformPicture {
 struct PlatformCanvas {
     PlatformPicture* selected;
     uint32_t pixelFormat;
-    bool isWindow;
-    bool drawnOn;  // the window's canvas shows its picture when given back
 };
 
 // ---- Messages (sdl_window.cpp) ----
@@ -72,25 +70,10 @@ int32_t KeyDownOf(const SDL_Keysym& keysym);
 // Sets the scale a windowed frame is shown at; set once before the first frame.
 void SetFrameScale(int32_t scale);
 
-// The picture frames are composed in for `window`: the window's own pixels when a frame fills
-// them at its own size, else a frame-sized picture that showing enlarges into them; null when
-// neither can be had now.
-SDL_Surface* FramePicture(WindowHandle window);
-
-// Notes a drawing into `target`: a copy from `from` (null for an outline, whose grey is
-// `fromX`) whose top-left pixel came from (fromX, fromY), onto `to`. Called by the two drawing
-// primitives, so that showing knows what changed.
-void NoteDrawing(const SDL_Surface* target, const SDL_Surface* from, int32_t fromX, int32_t fromY,
-                 SDL_Rect to);
-
-// Shows the frame picture on the window: whole pixels, centred, black around it; only what
-// changed unless the window lost its picture. Called when the window's canvas is given back.
-void ShowFrame(WindowHandle window);
-
 // The window's pixels must all be shown again at the next frame (uncovered, or made anew).
 void ShowWholeFrameNext();
 
-// The window's pixels as they were last shown.
+// The window's pixels as they were last shown; null when they cannot be had now.
 SDL_Surface* WindowPixels(WindowHandle window);
 
 // ---- Pictures (sdl_surface.cpp) ----

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Win32 backend of the seam: pictures as GDI bitmaps, canvases as memory device contexts, the
-// window's device context, the opaque copy and the flash outline, and message boxes.
+// window's device context, the opaque copy, the flash outline, the frame's rectangles put on the
+// window, and message boxes.
 #include "platform/win32/win32_handles.h"
 
 CanvasHandle NewCanvas(CanvasHandle reference) { return FromDc(CreateCompatibleDC(AsDc(reference))); }
@@ -58,6 +59,14 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
               CanvasHandle from, int32_t fromX, int32_t fromY)
 {
     BitBlt(AsDc(to), toX, toY, width, height, AsDc(from), fromX, fromY, SRCCOPY);
+}
+
+void ShowFrameRects(WindowHandle, CanvasHandle windowCanvas, CanvasHandle frame, const FrameArea* rects,
+                    int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        BitBlt(AsDc(windowCanvas), rects[i].x, rects[i].y, rects[i].width, rects[i].height, AsDc(frame),
+               rects[i].x, rects[i].y, SRCCOPY);
 }
 
 void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int32_t bottom,
