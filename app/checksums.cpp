@@ -33,10 +33,23 @@ uint64_t ColourChecksum(const uint8_t* rgb, size_t size)
     return hash;
 }
 
+// The pixels' red, green and blue bytes, row by row.
+void ReadRgb(const PixelRows& pixels)
+{
+    g_rgb.clear();
+    for (int32_t y = 0; y < g_clientHeight; ++y)
+        for (int32_t x = 0; x < g_clientWidth; ++x) {
+            const uint8_t* pixel = pixels.first + y * pixels.stride + x * pixels.pixelBytes;
+            g_rgb.insert(g_rgb.end(), {pixel[pixels.redByte], pixel[pixels.greenByte], pixel[pixels.blueByte]});
+        }
+}
+
 void NoteFrameChecksum(uint32_t frame, uint32_t tick)
 {
-    g_rgb.resize(static_cast<size_t>(g_clientWidth) * static_cast<size_t>(g_clientHeight) * 3);
-    const bool read = ReadCanvasRgb(g_backBuffer.DeviceContext(), g_clientWidth, g_clientHeight, g_rgb.data());
+    PixelRows pixels{};
+    const bool read = ReadCanvasPixels(g_backBuffer.DeviceContext(), g_clientWidth, g_clientHeight, &pixels);
+    if (read)
+        ReadRgb(pixels);
     char line[64];
     if (read)
         std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " %016" PRIx64 "\n", frame, tick,

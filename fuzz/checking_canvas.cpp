@@ -241,7 +241,7 @@ void ShowFrameRects(WindowHandle window, CanvasHandle windowCanvas, CanvasHandle
     g_drawing.shown += 1;
 }
 
-bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }
+bool ReadCanvasPixels(CanvasHandle, int32_t, int32_t, PixelRows*) { return false; }
 
 CanvasHandle NewCanvas(CanvasHandle reference)
 {

@@ -148,7 +148,16 @@ struct FrameArea {
 void ShowFrameRects(WindowHandle window, CanvasHandle windowCanvas, CanvasHandle frame,
                     const FrameArea* rects, int32_t count);
 
-// Reads the top-left `width` x `height` pixels of the canvas's picture as red, green and blue
-// bytes, row by row from the top; false when it has no picture of that size. Called by the
-// replay's checksums after each composed frame.
-bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb);
+// Pixels as they lie in memory: rows of pixels of `pixelBytes` bytes each, and in each pixel
+// the byte of its red, its green and its blue.
+struct PixelRows {
+    const uint8_t* first;  // the top-left pixel
+    int32_t stride;        // bytes from the start of one row to the start of the next
+    int32_t pixelBytes;
+    int32_t redByte, greenByte, blueByte;
+};
+
+// The top-left `width` x `height` pixels of the canvas's picture, where they can be read as they
+// lie until the canvas is drawn on or read again; false when it has no picture of that size.
+// Called by the replay's checksums after each composed frame.
+bool ReadCanvasPixels(CanvasHandle canvas, int32_t width, int32_t height, PixelRows* rows);

@@ -11,4 +11,4 @@ void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t grey)
     FakeLogCall(FakeCall::kOutline, grey);
 }
 void ShowFrameRects(WindowHandle, CanvasHandle, CanvasHandle, const FrameArea*, int32_t) {}
-bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }
+bool ReadCanvasPixels(CanvasHandle, int32_t, int32_t, PixelRows*) { return false; }

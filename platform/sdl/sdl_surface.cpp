@@ -179,11 +179,24 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
     }
 }
 
-bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+// Each colour a whole byte of a four-byte pixel; where it lies in memory follows the byte order.
+int32_t ByteOfShift(Uint8 shift)
+{
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? shift / 8 : 3 - shift / 8;
+}
+
+bool ReadCanvasPixels(CanvasHandle canvas, int32_t width, int32_t height, PixelRows* rows)
 {
     const SDL_Surface* pixels = PixelsOf(canvas);
     if (pixels == nullptr || pixels->w < width || pixels->h < height)
         return false;
-    return SDL_ConvertPixels(width, height, pixels->format->format, pixels->pixels, pixels->pitch,
-                             SDL_PIXELFORMAT_RGB24, rgb, width * 3) == 0;
+    const SDL_PixelFormat* format = pixels->format;
+    const bool byteColours = format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 &&
+                             format->Bloss == 0 && format->Rshift % 8 == 0 && format->Gshift % 8 == 0 &&
+                             format->Bshift % 8 == 0;
+    if (!byteColours)
+        return false;
+    *rows = {static_cast<const uint8_t*>(pixels->pixels), pixels->pitch, 4, ByteOfShift(format->Rshift),
+             ByteOfShift(format->Gshift), ByteOfShift(format->Bshift)};
+    return true;
 }

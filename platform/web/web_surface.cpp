@@ -186,16 +186,11 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
     }
 }
 
-bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+bool ReadCanvasPixels(CanvasHandle canvas, int32_t width, int32_t height, PixelRows* rows)
 {
     const PlatformPicture* picture = PictureOf(canvas);
     if (picture == nullptr || picture->width < width || picture->height < height)
         return false;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const uint8_t* pixel = PixelAt(picture, x, y);
-            std::memcpy(rgb, pixel, 3);
-            rgb += 3;
-        }
+    *rows = {picture->rgba, picture->width * kBytesPerPixel, kBytesPerPixel, 0, 1, 2};
     return true;
 }
