@@ -3,6 +3,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <cstdint>
 #include <ctime>
@@ -34,6 +35,15 @@ void AskForRedraw();
 // Whether the Exit item asked to quit: then no wait may sleep.
 bool QuitPosted();
 
+// What a wait woke for, for the next TakeLiveMessage to look at; no more is looked at than came.
+enum Arrival : uint32_t {
+    kDisplayNews = 1,  // the display's connection has something to read
+    kPadNews = 2,      // a pad's device, or a device plugged in or out
+    kSignal = 4,       // a signal, which SDL may turn into a message
+    kAnything = kDisplayNews | kPadNews | kSignal,
+};
+void NoteArrival(uint32_t arrivals);
+
 // ---- Sound (sdl_sound.cpp) ----
 
 // The backend's sound device, opened with the window; silent, with one line saying so, when
@@ -57,9 +67,23 @@ void StartPads();
 // Opens or closes a gamepad when one is plugged in or out; false when the event is no pad's.
 bool TranslatePadEvent(const SDL_Event& event);
 
-// Reads the gamepads' new state and tells it to the key state. Called before taking a message,
-// since SDL is told not to read them while it waits.
+// Reads the gamepads' new state and tells it to the key state, and lets SDL find pads plugged in
+// or out. Called before taking a message when a pad's news came, since SDL is told not to read
+// them while it waits.
 void ReadGamepads();
+
+// At most this many pads are open at once.
+constexpr size_t kMostPads = 8;
+
+// What brings a pad's news, for a wait to watch: the devices coming and going, and each open
+// pad's device; fills at most kMostPads + 2 of `watched` and says how many.
+int PadDescriptors(pollfd* watched);
+
+// Drops what those descriptors said: what it meant is read from SDL.
+void DrainPadDescriptors();
+
+// Whether an open pad has no device to watch (a virtual one), and must be read at every pass.
+bool PadsUnwatched();
 
 // The game key a keyboard key-down stands for, 0 for none: Alt with a key is none, and the
 // keypad's arrows without NumLock are the arrows.
@@ -75,6 +99,28 @@ void ShowWholeFrameNext();
 
 // The window's pixels as they were last shown; null when they cannot be had now.
 SDL_Surface* WindowPixels(WindowHandle window);
+
+// ---- Showing frames on X through shared memory (sdl_x11_shm.cpp) ----
+
+// Starts showing the window's frames through an image of the game's own in memory it shares
+// with the X server, where SDL's window is on an X server that offers that; false otherwise, and
+// SDL's window surface shows them.
+bool StartX11Pictures(SDL_Window* window);
+
+// Whether the game shows its pictures on X itself.
+bool ShowsX11Pictures();
+
+// The shared image as an SDL surface at the window's size in pixels, made anew when that
+// changed, once the server has read what was put on the window from it; null when none can be
+// had.
+SDL_Surface* X11WindowPixels(SDL_Window* window);
+
+// Puts the rectangles of the shared image on the window; the server says when it has read them.
+void PutX11Rects(const SDL_Rect* rects, int count);
+
+// Reads what the X server has sent and drops the events that say it has read a picture; true
+// when other events wait.
+bool DropX11Completions();
 
 // ---- Pictures (sdl_surface.cpp) ----
 
@@ -106,6 +152,9 @@ float X11DesktopScale(SDL_Window* window);
 // a line) ask for, Xft.dpi over 96; 0 when they name none.
 float ScaleOfXResources(const char* resources);
 
-// Sleeps until the X connection has something to read, the monotonic clock reaches
-// `dueNs`, or a signal comes; false when the window is not on X, having waited for nothing.
-bool WaitOnX11(int64_t dueNs);
+// The X connection under SDL's window, for a wait to sleep on; -1 when the window is not on X.
+int X11Connection();
+
+// Whether events were read off the X connection already (while waiting for a reply, say)
+// without being SDL's yet, or wait on it now: the connection says nothing more of those read.
+bool X11EventsRead();

@@ -79,11 +79,25 @@ SDL_Rect Enlarge(const SDL_Surface* frame, FrameArea rect, SDL_Surface* pixels, 
     return {at.left + part.x * s, at.top + part.y * s, part.w * s, part.h * s};
 }
 
+// The rectangles of the window's pixels onto the screen: through the X server's shared memory
+// where the game shows its pictures there itself, else through SDL.
+void PutOnScreen(SDL_Window* window, const SDL_Rect* rects, int count)
+{
+    if (ShowsX11Pictures())
+        PutX11Rects(rects, count);
+    else
+        SDL_UpdateWindowSurfaceRects(window, rects, count);
+}
+
 void ShowWhole(SDL_Window* window, const SDL_Surface* frame, SDL_Surface* pixels, const Placement& at)
 {
-    SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
+    const bool frameCovers = at.left == 0 && at.top == 0 && g_clientWidth * at.scale == pixels->w &&
+                             g_clientHeight * at.scale == pixels->h;
+    if (!frameCovers)
+        SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
     Enlarge(frame, {0, 0, g_clientWidth, g_clientHeight}, pixels, at);
-    SDL_UpdateWindowSurface(window);
+    const SDL_Rect all = {0, 0, pixels->w, pixels->h};
+    PutOnScreen(window, &all, 1);
 }
 
 void ShowRects(SDL_Window* window, const SDL_Surface* frame, SDL_Surface* pixels, const Placement& at,
@@ -97,7 +111,7 @@ void ShowRects(SDL_Window* window, const SDL_Surface* frame, SDL_Surface* pixels
             shown[n++] = on;
     }
     if (n > 0)
-        SDL_UpdateWindowSurfaceRects(window, shown, n);
+        PutOnScreen(window, shown, n);
 }
 
 }  // namespace
@@ -107,7 +121,7 @@ void SetFrameScale(int32_t scale) { g_scale = scale; }
 void ShowFrameRects(WindowHandle window, CanvasHandle, CanvasHandle frame, const FrameArea* rects, int32_t count)
 {
     const SDL_Surface* composed = frame != nullptr && frame->selected != nullptr ? frame->selected->pixels : nullptr;
-    SDL_Surface* pixels = SDL_GetWindowSurface(window->window);
+    SDL_Surface* pixels = WindowPixels(window);
     if (pixels == nullptr || composed == nullptr || composed->format->format != pixels->format->format) {
         AskForRedraw();  // nothing can be shown now; the frame is shown again at the next chance
         return;

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
-// SDL backend: the X connection under SDL's window, slept on while the game waits, the
+// SDL backend: the X connection under SDL's window, for the game's wait to sleep on, the
 // display's loss, which ends the game at once, and the desktop's scale.
 #include <SDL_syswm.h>
 #include <dlfcn.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "gfx/frame_scale.h"
 #include "platform/sdl/sdl_backend.h"
@@ -105,19 +103,8 @@ void WatchX11Display(SDL_Window* window)
     g_xlib.setIOErrorHandler(LoseDisplay);
 }
 
-bool WaitOnX11(int64_t dueNs)
-{
-    if (g_display == nullptr)
-        return false;
-    // Events may have been read off the connection already (while a frame was shown, say)
-    // without being SDL's yet; reading also finds a dead connection at once.
-    if (g_xlib.eventsQueued(g_display, QueuedAfterReading) > 0)
-        return true;
-    const int64_t aheadNs = dueNs - MonotonicNs();
-    if (aheadNs <= 0)
-        return true;
-    pollfd connection = {g_connection, POLLIN, 0};
-    const timespec timeout = TimespecOf(aheadNs);
-    ppoll(&connection, 1, &timeout, nullptr);
-    return true;
-}
+int X11Connection() { return g_display != nullptr ? g_connection : -1; }
+
+// Xlib may have read events off the connection into a queue of its own (its XCB queue) while
+// waiting for a reply, where only a reading finds them.
+bool X11EventsRead() { return g_display != nullptr && g_xlib.eventsQueued(g_display, QueuedAfterReading) > 0; }
