@@ -339,6 +339,20 @@ void DrawNumber(int32_t x, int32_t y, int32_t value)
 
 void RedrawNextFrame() { g_frameShown = false; }
 
+void ShowFirstFrame(WindowHandle window)
+{
+    if (g_frameShown || g_inMenu == 0)
+        return;
+    const CanvasHandle windowCanvas = TakeWindowCanvas(window);
+    g_drawing->count = 0;
+    DrawMenu();
+    Changes changes{};
+    NoteWhole(&changes);
+    Compose(*g_drawing, changes);
+    ShowFrameRects(window, windowCanvas, g_backBuffer.DeviceContext(), changes.rects, changes.count);
+    GiveBackWindowCanvas(window, windowCanvas);
+}
+
 void DrawFrame(WindowHandle window)
 {
     // A running flash changes every game frame; anything else may leave the frame as it is.

@@ -21,6 +21,11 @@ extern uint32_t g_framesComposed;
 // whole frame after RedrawNextFrame. Called by the frame loop on its frame clock.
 void DrawFrame(WindowHandle window);
 
+// Shows the title menu as the first frame will show it, at once rather than a frame period after
+// the frame loop starts: that first frame is composed and shown all the same, and counted as the
+// first. Called by a backend once its window is on the screen, before anything else it sets up.
+void ShowFirstFrame(WindowHandle window);
+
 // Makes the next DrawFrame compose and show the whole frame even if nothing in it changed.
 // Called by the shell when the window has lost its picture (uncovered, say).
 void RedrawNextFrame();

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "seam/platform.h"
@@ -49,6 +51,18 @@ void NoteArrival(uint32_t arrivals);
 // The backend's sound device, opened with the window; silent, with one line saying so, when
 // there is none. A replay played for checksums opens none.
 void OpenSound();
+
+// What ALSA says of itself: its library missing, or whether it can open the device to play on.
+enum class AlsaState { kMissing, kCannotPlay, kCanPlay };
+
+// The sound drivers to start one after another, until one starts, of SDL's `drivers` in SDL's
+// order, as SDL itself would start them when the player names none: the first that starts is
+// the one, so none after ALSA's (which starts wherever its library is there), and none that SDL
+// starts only when named. Only ALSA is asked first (`askAlsa`, called when it is reached): its
+// driver, once started, looks for devices on a thread that sleeps a tenth of a second at a time,
+// which stopping it waits out, so where it cannot play it is not started, and nothing is.
+std::vector<std::string> SoundDriversToTry(const std::vector<std::string>& drivers,
+                                           const std::function<AlsaState()>& askAlsa);
 
 // A WAVE file's samples as the device plays them (16-bit mono at the device's rate); none when
 // the file cannot be read or converted.

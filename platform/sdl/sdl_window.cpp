@@ -240,17 +240,20 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     if (g_mainWindow.window == nullptr)
         FailCreation();
     SizeForScale(g_mainWindow.window);
-    SetWindowIcon(g_mainWindow.window);
-    SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
-    SDL_SetWindowHitTest(g_mainWindow.window, DragAnywhere, nullptr);
     WatchX11Display(g_mainWindow.window);
     StartX11Pictures(g_mainWindow.window);
     StartKeyState();
-    OpenGamepads();
-    OpenSound();
 
     SetUpGame(&g_mainWindow);
     SDL_ShowWindow(g_mainWindow.window);
+    // What the first frame does not need waits until it is on the screen: the pads and the sound
+    // take a while to find.
+    ShowFirstFrame(&g_mainWindow);
+    SetWindowIcon(g_mainWindow.window);
+    SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+    SDL_SetWindowHitTest(g_mainWindow.window, DragAnywhere, nullptr);
+    OpenGamepads();
+    OpenSound();
     return &g_mainWindow;
 }
 
