@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Under Wine: how each way of waiting keeps a due tick; how punctually the frame loop runs its
 # three clocks over 20 s; and the processor time of lodestack.exe and its wineserver over 20 s
-# of scripted play beside a bare presenter's and its wineserver's, all in this one run.
+# of scripted play against a bare presenter's and its wineserver's under the same play, in
+# pairs, with the median of the pairs' ratios, all in this one run. A process's time is what its
+# threads have run until it is asked to close, as the scheduler counts it.
 # usage: WINE=... WINEPREFIX=... wine_loop.sh BENCH-DIR GAME-EXE REQUEST-CLOSE
 set -u
 BENCH=$1 GAME=$2 REQUEST_CLOSE=$3
@@ -18,32 +20,30 @@ echo "The frame loop alone, 20 s, with steps that only note the time:"
 "$WINE" "$BENCH/loop_timing.exe" 2> /dev/null | tr -d '\r'
 echo
 
-measure() {  # NAME COMMAND...: runs it for the play time and prints its figures
+measure() {  # NAME COMMAND...: runs it for the play time, playing it, and prints its figures
     local name=$1
     shift
     launch "$name" "$WORK/$name.log" "$@"
     local pid=$GAME_PID window=$WINDOW server server_before
     server=$(wineserver_pid) || fail "no wineserver for $WINEPREFIX"
-    server_before=$(cpu_ms "$server")
-    if [ "$name" = Lodestack ]; then
-        play "$window"
-    else
-        sleep "$SECONDS_OF_PLAY"
-    fi
-    local cpu server_cpu
-    cpu=$(cpu_ms "$pid") server_cpu=$(( $(cpu_ms "$server") - server_before ))
+    server_before=$(run_ns "$server")
+    play "$window"
+    local cpu server_ms
+    cpu=$(( $(run_ns "$pid") / 1000000 )) server_ms=$(( ($(run_ns "$server") - server_before) / 1000000 ))
     "$REQUEST_CLOSE" "$window"
     wait_exit "$pid" 10
     GAME_PID=
-    echo "$name $cpu $server_cpu"
+    echo "$cpu $server_ms"
 }
 
-game=$(measure Lodestack "$WINE" "$GAME") || exit 1
-presenter=$(measure Presenter "$WINE" "$BENCH/presenter.exe") || exit 1
-read -r _ game_cpu game_server <<< "$game"
-read -r _ bare_cpu bare_server <<< "$presenter"
-printf '%-30s %6s ms CPU, its wineserver %6s ms\n' \
-    "lodestack.exe ($SECONDS_OF_PLAY s of play)" "$game_cpu" "$game_server" \
-    "bare presenter ($SECONDS_OF_PLAY s)" "$bare_cpu" "$bare_server"
-awk -v a="$game_cpu" -v b="$bare_cpu" -v c="$game_server" -v d="$bare_server" \
-    'BEGIN { printf "ratio: program %.2fx, with its wineserver %.2fx\n", a / b, (a + c) / (b + d) }'
+echo "lodestack.exe and its wineserver against a bare presenter and its, $SECONDS_OF_PLAY s of the same play, in pairs:"
+ratios=()
+for pair in $(seq "${LODESTACK_BENCH_PAIRS:-3}"); do
+    read -r game_cpu game_server <<< "$(measure Lodestack "$WINE" "$GAME")" || exit 1
+    read -r bare_cpu bare_server <<< "$(measure Presenter "$WINE" "$BENCH/presenter.exe")" || exit 1
+    ratio=$(awk -v a="$game_cpu" -v b="$game_server" -v c="$bare_cpu" -v d="$bare_server" 'BEGIN { printf "%.2f", (a + b) / (c + d) }')
+    ratios+=("$ratio")
+    printf '  pair %d: lodestack.exe %4d ms + wineserver %4d ms, presenter %4d ms + wineserver %4d ms: %.2fx\n' \
+        "$pair" "$game_cpu" "$game_server" "$bare_cpu" "$bare_server" "$ratio"
+done
+echo "ratio: lodestack.exe with its wineserver against the presenter with its: median $(median "${ratios[@]}")x"
