@@ -10,7 +10,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <dlfcn.h>
-#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -30,7 +29,6 @@ struct ShmCalls {
     decltype(&XLastKnownRequestProcessed) lastKnownRequestProcessed;
     decltype(&XEventsQueued) eventsQueued;
     decltype(&XCheckTypedEvent) checkTypedEvent;
-    decltype(&XConnectionNumber) connectionNumber;
     decltype(&XShmQueryExtension) shmQueryExtension;
     decltype(&XShmGetEventBase) shmGetEventBase;
     decltype(&XShmCreateImage) shmCreateImage;
@@ -71,7 +69,6 @@ bool FindCalls(void* xlib, void* xext)
            Find(xlib, "XSetErrorHandler", g_x.setErrorHandler) && Find(xlib, "XNextRequest", g_x.nextRequest) &&
            Find(xlib, "XLastKnownRequestProcessed", g_x.lastKnownRequestProcessed) &&
            Find(xlib, "XEventsQueued", g_x.eventsQueued) && Find(xlib, "XCheckTypedEvent", g_x.checkTypedEvent) &&
-           Find(xlib, "XConnectionNumber", g_x.connectionNumber) &&
            Find(xext, "XShmQueryExtension", g_x.shmQueryExtension) &&
            Find(xext, "XShmGetEventBase", g_x.shmGetEventBase) && Find(xext, "XShmCreateImage", g_x.shmCreateImage) &&
            Find(xext, "XShmAttach", g_x.shmAttach) && Find(xext, "XShmDetach", g_x.shmDetach) &&
@@ -100,18 +97,17 @@ bool Handled(unsigned long request)
 }
 
 // Before the image is written again, the server must have read what was put last. It has, as
-// a rule, long since; else its completion event is waited for (it leaves the event for SDL).
+// a rule, long since, and its completion event has been read (by SDL, say, which drops it);
+// else what came is read, and only where the server's word has not come after all, a round trip
+// makes sure.
 void WaitUntilRead()
 {
     if (!g_shared.putPending)
         return;
-    while (!Handled(g_shared.lastPut)) {
-        if (g_x.eventsQueued(g_display, QueuedAfterReading) > 0 && Handled(g_shared.lastPut))
-            break;
-        pollfd connection = {g_x.connectionNumber(g_display), POLLIN, 0};
-        if (poll(&connection, 1, 1000) <= 0 || (connection.revents & (POLLERR | POLLHUP)) != 0)
-            break;  // a server that answers nothing is the display lost, which Xlib reports
-    }
+    if (!Handled(g_shared.lastPut))
+        g_x.eventsQueued(g_display, QueuedAfterReading);
+    if (!Handled(g_shared.lastPut))
+        g_x.sync(g_display, False);
     g_shared.putPending = false;
 }
 
