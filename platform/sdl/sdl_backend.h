@@ -96,6 +96,10 @@ int PadDescriptors(pollfd* watched);
 // Drops what those descriptors said: what it meant is read from SDL.
 void DrainPadDescriptors();
 
+// Stops watching a pad's device that has gone or failed, which would otherwise wake every wait
+// until SDL learns of it; the pad is read at every pass meanwhile.
+void StopWatching(int descriptor);
+
 // Whether an open pad has no device to watch (a virtual one), and must be read at every pass.
 bool PadsUnwatched();
 

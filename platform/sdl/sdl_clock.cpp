@@ -53,9 +53,13 @@ bool WaitOnDescriptors(int64_t dueNs)
     const int ready = ppoll(watched, static_cast<nfds_t>(count), &timeout, nullptr);
     if (ready < 0)
         NoteArrival(kSignal);
-    for (int i = 0; ready > 0 && i < count; ++i)
-        if (watched[i].revents != 0)
-            NoteArrival(i == 0 ? kDisplayNews : kPadNews);
+    for (int i = 0; ready > 0 && i < count; ++i) {
+        if (watched[i].revents == 0)
+            continue;
+        NoteArrival(i == 0 ? kDisplayNews : kPadNews);
+        if (i > 0 && (watched[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+            StopWatching(watched[i].fd);
+    }
     return true;
 }
 

@@ -217,6 +217,15 @@ void DrainPadDescriptors()
         Drain(g_pads[i].device);
 }
 
+void StopWatching(int descriptor)
+{
+    for (size_t i = 0; i < g_padCount; ++i)
+        if (g_pads[i].device == descriptor && descriptor >= 0) {
+            close(descriptor);
+            g_pads[i].device = -1;
+        }
+}
+
 bool PadsUnwatched()
 {
     for (size_t i = 0; i < g_padCount; ++i)
