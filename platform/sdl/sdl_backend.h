@@ -176,3 +176,7 @@ int X11Connection();
 // Whether events were read off the X connection already (while waiting for a reply, say)
 // without being SDL's yet, or wait on it now: the connection says nothing more of those read.
 bool X11EventsRead();
+
+// Says that Xlib was called, by SDL or the game, since the connection was last read. Every
+// path that may call it says so: SDL's events taken, messages handled, frames shown.
+void NoteXlibCalled();

@@ -202,6 +202,8 @@ void LookAtWhatCame()
     if ((arrivals & kPadNews) != 0 || PadsUnwatched())
         ReadGamepads();
     const bool displayNews = (arrivals & kDisplayNews) != 0 && (!ShowsX11Pictures() || DropX11Completions());
+    if ((arrivals & (kDisplayNews | kSignal)) != 0)
+        NoteXlibCalled();
     if (displayNews || (arrivals & kSignal) != 0)
         SDL_PumpEvents();
 }
@@ -277,6 +279,7 @@ bool TakeLiveMessage(Message* message)
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
         return false;
+    NoteXlibCalled();  // SDL may call it for what the message asks, and the game for what it means
     *message = Translate(event);
     return true;
 }

@@ -28,6 +28,10 @@ XlibCalls g_xlib = {nullptr, nullptr, nullptr};
 Display* g_display = nullptr;
 int g_connection = -1;
 
+// Whether Xlib may have been called since the connection was last read: only then can it hold
+// events it read meanwhile. At the start, it may.
+bool g_xlibCalled = true;
+
 // Xlib calls this when the connection to the X server is gone, and exits when it returns; the
 // exit would then run SDL's clean-up, which waits forever on the dead connection. So the game
 // ends here, with what it recorded written out, before anything else touches the connection.
@@ -106,5 +110,15 @@ void WatchX11Display(SDL_Window* window)
 int X11Connection() { return g_display != nullptr ? g_connection : -1; }
 
 // Xlib may have read events off the connection into a queue of its own (its XCB queue) while
-// waiting for a reply, where only a reading finds them.
-bool X11EventsRead() { return g_display != nullptr && g_xlib.eventsQueued(g_display, QueuedAfterReading) > 0; }
+// it waited for a reply or wrote requests, where only a reading finds them; where it was not
+// called since the last reading, its own queue is all there is.
+bool X11EventsRead()
+{
+    if (g_display == nullptr)
+        return false;
+    const int mode = g_xlibCalled ? QueuedAfterReading : QueuedAlready;
+    g_xlibCalled = false;
+    return g_xlib.eventsQueued(g_display, mode) > 0;
+}
+
+void NoteXlibCalled() { g_xlibCalled = true; }

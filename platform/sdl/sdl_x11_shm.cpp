@@ -104,8 +104,10 @@ void WaitUntilRead()
 {
     if (!g_shared.putPending)
         return;
-    if (!Handled(g_shared.lastPut))
+    if (!Handled(g_shared.lastPut)) {
+        NoteXlibCalled();
         g_x.eventsQueued(g_display, QueuedAfterReading);
+    }
     if (!Handled(g_shared.lastPut))
         g_x.sync(g_display, False);
     g_shared.putPending = false;
@@ -212,6 +214,7 @@ SDL_Surface* X11WindowPixels(SDL_Window* window)
     SDL_GetWindowSizeInPixels(window, &width, &height);
     const bool sameSize = g_shared.pixels != nullptr && g_shared.pixels->w == width && g_shared.pixels->h == height;
     if (!sameSize) {
+        NoteXlibCalled();
         FreeImage();
         MakeImage(width, height);
     }
@@ -231,6 +234,7 @@ void PutX11Rects(const SDL_Rect* rects, int count)
                         static_cast<unsigned>(rect.w), static_cast<unsigned>(rect.h), last ? True : False);
     }
     g_shared.putPending = true;
+    NoteXlibCalled();
     g_x.flush(g_display);
 }
 
