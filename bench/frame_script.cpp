@@ -68,7 +68,10 @@ PictureHandle LoadResourcePicture(ModuleHandle, CanvasHandle, int32_t resourceId
 }
 
 PictureHandle LoadFilePicture(CanvasHandle, const char*) { return nullptr; }
-PictureHandle MakeBlankPicture(CanvasHandle, int32_t width, int32_t height) { return new PlatformPicture{width, height}; }
+PictureHandle MakeBlankPicture(CanvasHandle, int32_t width, int32_t height)
+{
+    return new PlatformPicture{width, height};
+}
 void FreePicture(PictureHandle picture) { delete picture; }
 
 PictureHandle SelectPicture(CanvasHandle canvas, PictureHandle picture) { return SelectInto(*canvas, picture); }

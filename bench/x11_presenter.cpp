@@ -99,13 +99,15 @@ int main(int argc, char** argv)
     XStoreName(g_display, window, "Presenter");
     g_deleteWindow = XInternAtom(g_display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(g_display, window, &g_deleteWindow, 1);
-    XSelectInput(g_display, window, KeyPressMask | KeyReleaseMask | FocusChangeMask | ExposureMask | StructureNotifyMask);
+    XSelectInput(g_display, window,
+                 KeyPressMask | KeyReleaseMask | FocusChangeMask | ExposureMask | StructureNotifyMask);
     XMapWindow(g_display, window);
     const GC gc = XCreateGC(g_display, window, 0, nullptr);
 
     XShmSegmentInfo segment{};
-    XImage* image = XShmCreateImage(g_display, DefaultVisual(g_display, screen), static_cast<unsigned>(DefaultDepth(g_display, screen)),
-                                    ZPixmap, nullptr, &segment, kSide, kSide);
+    const auto depth = static_cast<unsigned>(DefaultDepth(g_display, screen));
+    XImage* image = XShmCreateImage(g_display, DefaultVisual(g_display, screen), depth, ZPixmap, nullptr, &segment,
+                                    kSide, kSide);
     segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * kSide, IPC_CREAT | 0600);
     segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
     XShmAttach(g_display, &segment);

@@ -234,7 +234,9 @@ void ShowFrameRects(WindowHandle window, CanvasHandle windowCanvas, CanvasHandle
         Fault("a frame is shown with " + std::to_string(count) + " rectangles");
     for (int32_t i = 0; i < count; ++i) {
         const FrameArea rect = rects[i];
-        if (!Inside(frame, rect.x, rect.y, rect.width, rect.height) || !Inside(windowCanvas, rect.x, rect.y, rect.width, rect.height))
+        const bool onBoth = Inside(frame, rect.x, rect.y, rect.width, rect.height) &&
+                            Inside(windowCanvas, rect.x, rect.y, rect.width, rect.height);
+        if (!onBoth)
             Fault("a frame's rectangle " + Rect(rect.x, rect.y, rect.width, rect.height) + " is not on the frame");
         CopyPixels(&g_window.picture, rect.x, rect.y, rect.width, rect.height, frame->picture, rect.x, rect.y);
     }

@@ -373,7 +373,8 @@ constexpr int32_t kFrameSide = 480;
 // last drawing puts there.
 std::vector<Pixel> g_expected(kFrameSide * kFrameSide);
 
-void Expect(int32_t resourceId, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t width, int32_t height)
+void Expect(int32_t resourceId, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t width,
+            int32_t height)
 {
     for (int32_t y = 0; y < height; ++y) {
         const Pixel first = PicturePixel(resourceId, fromX, fromY + y);
@@ -432,10 +433,12 @@ void ExpectGameFrame(const World& world)
     const int32_t styleY = 20 * (static_cast<int32_t>(world.blockStyle) - 1);
     for (int32_t k = 0; k < kVisibleCells; ++k)
         if (world.colors[k] > 0)
-            Expect(IDB_BLOCK_SHEET, 20 * world.colors[k], styleY, 30 + 20 * (k % 10), 30 + 20 * (k / 10), 20, 20);
+            Expect(IDB_BLOCK_SHEET, 20 * world.colors[k], styleY, 30 + 20 * (k % 10), 30 + 20 * (k / 10), 20,
+                   20);
     for (int32_t k = 0; k < kPreviewCells; ++k)
         if (world.preview[k] > 0)
-            Expect(IDB_BLOCK_SHEET, 20 * world.preview[k], styleY, 275 + 20 * (k % 4), 264 + 20 * (k / 4), 20, 20);
+            Expect(IDB_BLOCK_SHEET, 20 * world.preview[k], styleY, 275 + 20 * (k % 4), 264 + 20 * (k / 4), 20,
+                   20);
     if (world.gameOver != 0)
         Expect(IDB_GAME_OVER, 0, 0, 31, 250, 198, 59);
     if (world.paused != 0)
@@ -452,7 +455,8 @@ std::string DescribePixel(Pixel pixel)
         return "nothing";
     if (pixel >> 24 == 0xFF)
         return "grey " + Number(pixel & 0xFF);
-    return "picture " + Number(pixel >> 24) + " at (" + Number(pixel & 0xFFF) + ", " + Number(pixel >> 12 & 0xFFF) + ")";
+    return "picture " + Number(pixel >> 24) + " at (" + Number(pixel & 0xFFF) + ", " + Number(pixel >> 12 & 0xFFF) +
+           ")";
 }
 
 // Faults at the first pixel where `pixels` are not the frame expected.

@@ -85,7 +85,8 @@ void Show()
     for (int y = 0; y < golden->h * scale; ++y)
         for (int x = 0; x < golden->w * scale; ++x) {
             const unsigned long pixel = XGetPixel(screen, x, y);
-            const auto* want = static_cast<const uint8_t*>(golden->pixels) + (y / scale) * golden->pitch + 3 * (x / scale);
+            const auto* want =
+                static_cast<const uint8_t*>(golden->pixels) + (y / scale) * golden->pitch + 3 * (x / scale);
             const unsigned long wanted = static_cast<unsigned long>(want[0]) << 16 | want[1] << 8 | want[2];
             if ((pixel & 0xFFFFFF) != wanted && differing++ == 0)
                 firstX = x, firstY = y;

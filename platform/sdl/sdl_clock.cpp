@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SDL backend of the seam: the millisecond clock, and sleeping until a message or a due tick.
 #include <poll.h>
+#include <signal.h>
 
 #include <ctime>
 
@@ -31,14 +32,32 @@ void SleepUntil(int64_t dueNs)
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
 }
 
-// One wait on everything that can bring a message on X: the display's connection and what
-// brings a pad's news, until the due instant or a signal; notes what came. False when the
-// window is not on X, having waited for nothing.
+// The signals SDL turns into its quit message, which it sends only when its events are taken.
+// From the first wait on, they are held back outside the waits, so that one that comes in a
+// pass is not lost to a wait that would sleep on: it ends the next wait, which it finds pending.
+// Returns the mask a wait lets them through with.
+sigset_t HoldBackQuitSignals()
+{
+    sigset_t quit;
+    sigemptyset(&quit);
+    sigaddset(&quit, SIGINT);
+    sigaddset(&quit, SIGTERM);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &quit, &before);
+    sigdelset(&before, SIGINT);
+    sigdelset(&before, SIGTERM);
+    return before;
+}
+
+// One wait on everything that can bring a message on X: the display's connection, what brings a
+// pad's news and the quit signals, until the due instant; notes what came. False when the window
+// is not on X, having waited for nothing.
 bool WaitOnDescriptors(int64_t dueNs)
 {
     const int connection = X11Connection();
     if (connection < 0)
         return false;
+    static const sigset_t letThrough = HoldBackQuitSignals();
     if (X11EventsRead()) {
         NoteArrival(kDisplayNews);
         return true;
@@ -50,7 +69,7 @@ bool WaitOnDescriptors(int64_t dueNs)
     if (aheadNs <= 0)
         return true;
     const timespec timeout = TimespecOf(aheadNs);
-    const int ready = ppoll(watched, static_cast<nfds_t>(count), &timeout, nullptr);
+    const int ready = ppoll(watched, static_cast<nfds_t>(count), &timeout, &letThrough);
     if (ready < 0)
         NoteArrival(kSignal);
     for (int i = 0; ready > 0 && i < count; ++i) {
