@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: MIT
-// Checksums of composed frames, taken from the back buffer's colours so that every build agrees
-// whatever its pixel format.
+// Checksums of composed frames, taken from the back buffer's colours where they lie, so that
+// every build agrees whatever its pixel format.
 #include "app/checksums.h"
 
+#include <bit>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "gfx/frame.h"
 #include "gfx/surface.h"
 #include "replay/journal.h"
+
+const char* const kChecksumName = "lanes8";
 
 namespace {
 
@@ -21,7 +23,107 @@ std::string g_path;
 std::FILE* g_liveFile = nullptr;
 bool g_liveFailed = false;
 uint32_t g_lastWriteTick = 0;
-std::vector<uint8_t> g_rgb;
+
+constexpr int32_t kLanes = 8;
+constexpr uint64_t kLaneFactor = 0x9E3779B97F4A7C15u;  // odd, so each step can be undone
+
+struct Lanes {
+    uint64_t lane[kLanes];
+    uint64_t words;
+};
+
+constexpr Lanes kStart = {{kLaneFactor * 1, kLaneFactor * 2, kLaneFactor * 3, kLaneFactor * 4, kLaneFactor * 5,
+                           kLaneFactor * 6, kLaneFactor * 7, kLaneFactor * 8},
+                          0};
+
+uint64_t Load64(const uint8_t* at)
+{
+    uint64_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// One pixel as 0x00RRGGBB, read byte by byte as its layout says.
+uint64_t OnePixel(const PixelRows& layout, const uint8_t* at)
+{
+    return uint64_t{at[layout.redByte]} << 16 | uint64_t{at[layout.greenByte]} << 8 | at[layout.blueByte];
+}
+
+// Two pixels side by side as one word, the left one low, for each of the layouts rows come in.
+struct AnyLayout {
+    const PixelRows& layout;
+    uint64_t operator()(const uint8_t* at) const
+    {
+        return OnePixel(layout, at) | OnePixel(layout, at + layout.pixelBytes) << 32;
+    }
+};
+// Blue, green, red and a fourth byte, as the Linux and Windows programs hold them.
+struct BlueFirst {
+    uint64_t operator()(const uint8_t* at) const { return Load64(at) & 0x00FFFFFF00FFFFFFu; }
+};
+// Red, green, blue and alpha, as the browser holds them.
+struct RedFirst {
+    uint64_t operator()(const uint8_t* at) const
+    {
+        const uint64_t bytes = Load64(at);
+        return (bytes & 0x0000FF000000FF00u) | (bytes & 0x000000FF000000FFu) << 16 |
+               (bytes >> 16 & 0x000000FF000000FFu);
+    }
+};
+
+void Take(Lanes& lanes, uint64_t word)
+{
+    uint64_t& lane = lanes.lane[lanes.words++ % kLanes];
+    lane = (lane ^ word) * kLaneFactor;
+}
+
+// One row: whole rounds of the eight lanes in registers while a round starts with the row, the
+// rest a word at a time.
+template <typename TwoPixels>
+void TakeRow(Lanes& lanes, const PixelRows& layout, const uint8_t* row, int32_t width, TwoPixels twoPixels)
+{
+    const int32_t step = 2 * layout.pixelBytes;
+    int32_t x = 0;
+    if (lanes.words % kLanes == 0) {
+        uint64_t h0 = lanes.lane[0], h1 = lanes.lane[1], h2 = lanes.lane[2], h3 = lanes.lane[3];
+        uint64_t h4 = lanes.lane[4], h5 = lanes.lane[5], h6 = lanes.lane[6], h7 = lanes.lane[7];
+        for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
+            const uint8_t* at = row + static_cast<ptrdiff_t>(x) * layout.pixelBytes;
+            h0 = (h0 ^ twoPixels(at)) * kLaneFactor;
+            h1 = (h1 ^ twoPixels(at + step)) * kLaneFactor;
+            h2 = (h2 ^ twoPixels(at + 2 * step)) * kLaneFactor;
+            h3 = (h3 ^ twoPixels(at + 3 * step)) * kLaneFactor;
+            h4 = (h4 ^ twoPixels(at + 4 * step)) * kLaneFactor;
+            h5 = (h5 ^ twoPixels(at + 5 * step)) * kLaneFactor;
+            h6 = (h6 ^ twoPixels(at + 6 * step)) * kLaneFactor;
+            h7 = (h7 ^ twoPixels(at + 7 * step)) * kLaneFactor;
+        }
+        lanes = {{h0, h1, h2, h3, h4, h5, h6, h7}, lanes.words + static_cast<uint64_t>(x / 2)};
+    }
+    for (; x + 1 < width; x += 2)
+        Take(lanes, twoPixels(row + static_cast<ptrdiff_t>(x) * layout.pixelBytes));
+    if (x < width)
+        Take(lanes, OnePixel(layout, row + static_cast<ptrdiff_t>(x) * layout.pixelBytes));
+}
+
+template <typename TwoPixels>
+Lanes TakeRows(const PixelRows& pixels, int32_t width, int32_t height, TwoPixels twoPixels)
+{
+    Lanes lanes = kStart;
+    for (int32_t y = 0; y < height; ++y)
+        TakeRow(lanes, pixels, pixels.first + static_cast<ptrdiff_t>(y) * pixels.stride, width, twoPixels);
+    return lanes;
+}
+
+// A 64-bit mix in which every bit of the input moves every bit of the output.
+uint64_t Mix(uint64_t value)
+{
+    value ^= value >> 33;
+    value *= 0xFF51AFD7ED558CCDu;
+    value ^= value >> 33;
+    value *= 0xC4CEB9FE1A85EC53u;
+    return value ^ (value >> 33);
+}
 
 constexpr uint32_t kWriteEveryMs = 250;
 
@@ -53,30 +155,30 @@ void WriteLiveLines(uint32_t tick)
 
 }  // namespace
 
-uint64_t ColourChecksum(const uint8_t* rgb, size_t size)
+uint64_t ColourChecksum(const PixelRows& pixels, int32_t width, int32_t height)
 {
-    uint64_t hash = 0xcbf29ce484222325u;
-    constexpr uint64_t kPrime = 0x100000001b3u;
-    size_t at = 0;
-    for (; at + 8 <= size; at += 8) {
-        uint64_t word = 0;
-        for (int i = 7; i >= 0; --i)
-            word = word << 8 | rgb[at + static_cast<size_t>(i)];
-        hash = (hash ^ word) * kPrime;
-    }
-    for (; at < size; ++at)
-        hash = (hash ^ rgb[at]) * kPrime;
-    return hash;
+    // Where a pixel's four bytes, read as a little-endian number, hold its colours in a known
+    // order, two are read at once.
+    const bool fourBytes = pixels.pixelBytes == 4 && std::endian::native == std::endian::little;
+    const bool blueFirst = fourBytes && pixels.blueByte == 0 && pixels.greenByte == 1 && pixels.redByte == 2;
+    const bool redFirst = fourBytes && pixels.redByte == 0 && pixels.greenByte == 1 && pixels.blueByte == 2;
+    const Lanes lanes = blueFirst  ? TakeRows(pixels, width, height, BlueFirst{})
+                        : redFirst ? TakeRows(pixels, width, height, RedFirst{})
+                                   : TakeRows(pixels, width, height, AnyLayout{pixels});
+    uint64_t total = lanes.words;
+    for (uint64_t lane : lanes.lane)
+        total = Mix(total ^ lane);
+    return total;
 }
 
 void NoteFrameChecksum(uint32_t frame, uint32_t tick)
 {
-    g_rgb.resize(static_cast<size_t>(g_clientWidth) * static_cast<size_t>(g_clientHeight) * 3);
-    const bool read = ReadCanvasRgb(g_backBuffer.DeviceContext(), g_clientWidth, g_clientHeight, g_rgb.data());
+    PixelRows pixels{};
+    const bool read = ReadCanvasPixels(g_backBuffer.DeviceContext(), g_clientWidth, g_clientHeight, &pixels);
     char line[64];
     if (read)
-        std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " %016" PRIx64 "\n", frame, tick,
-                      ColourChecksum(g_rgb.data(), g_rgb.size()));
+        std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " %s:%016" PRIx64 "\n", frame, tick, kChecksumName,
+                      ColourChecksum(pixels, g_clientWidth, g_clientHeight));
     else
         std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " no-picture\n", frame, tick);
     if (g_liveFailed)

@@ -6,9 +6,18 @@
 #include <cstdint>
 #include <string>
 
-// A checksum of red, green and blue bytes: FNV-1a over their 8-byte little-endian words, then
-// over the bytes left over.
-uint64_t ColourChecksum(const uint8_t* rgb, size_t size);
+#include "seam/platform.h"
+
+// The name each checksum line gives its checksum by.
+extern const char* const kChecksumName;
+
+// A checksum of the colours of `width` x `height` pixels. Each pixel is the number 0x00RRGGBB;
+// each row, from the top, is taken two pixels at a time (the left one in the low 32 bits, a
+// last one of an odd row alone) as 64-bit words, and the words, counted from the first, go in
+// turn to eight lanes, each of which takes a word as lane = (lane ^ word) * K. The lanes start
+// from eight seeds and are folded together at the end with the count of words. The lanes do not
+// wait on each other, so it runs at the speed the pixels are read.
+uint64_t ColourChecksum(const PixelRows& pixels, int32_t width, int32_t height);
 
 // Starts the lines of the frames to come. Those of a game played live reach `path` as it is
 // played (the file is made now; false, with the reason, when it cannot be), at least every

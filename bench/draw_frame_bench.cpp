@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// DrawFrame with a full well and a running flash, against a plain copy of as many bytes.
+// DrawFrame composing a whole frame, with a full well and a running flash, against a plain copy
+// of as many bytes; and a frame of play in which one block moved, of which only that changes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,9 +26,9 @@ WindowHandle OpenWindow()
 }
 
 // What one such frame copies, in bytes of 32-bit pixels: the background, 210 well blocks,
-// 4 preview blocks and 10 digits. The back buffer is the window's own pixels in this build, so
-// the frame's copy to the window moves nothing; the outline is left out too.
-constexpr size_t kFrameBytes = 4 * (480 * 480 + 210 * 20 * 20 + 4 * 20 * 20 + 10 * 17 * 18);
+// 4 preview blocks and 10 digits, and the whole frame to the window's pixels; the outline is
+// left out.
+constexpr size_t kFrameBytes = 4 * (2 * 480 * 480 + 210 * 20 * 20 + 4 * 20 * 20 + 10 * 17 * 18);
 
 void BM_DrawFrameFullWellWithFlash(benchmark::State& state)
 {
@@ -44,6 +45,7 @@ void BM_DrawFrameFullWellWithFlash(benchmark::State& state)
         g_flashing = 1;
         g_flashLevel = 135;
         g_flashRect = {30, 410, 230, 450};
+        RedrawNextFrame();  // composed and shown whole, as after the window lost its picture
         DrawFrame(window);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFrameBytes));

@@ -11,7 +11,7 @@ int main()
     SDL_Window* window = SDL_CreateWindow("Presenter", 0, 0, 480, 480, SDL_WINDOW_BORDERLESS);
     if (window == nullptr)
         return 1;
-    Uint8 shade = 0;
+    Uint8 shade = 64;  // the first frame is not black, so that a look at the screen sees it come
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event))

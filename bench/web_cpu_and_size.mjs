@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The browser program's cost: CPU time of each page's renderer process over the same 20 s,
-// the game in scripted play beside the bare presenter; and the bytes a player downloads, as
-// they are and compressed as a server sends them.
+// the game in scripted play beside the bare presenter, in several rounds with the median of
+// their ratios; and the bytes a player downloads, as they are and compressed as a server sends
+// them.
 // usage: node web_cpu_and_size.mjs SITE-DIR
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -37,23 +38,34 @@ async function rendererCpuMs(page) {
 }
 
 // Both pages at once, each in a window of its own, so that whatever else the machine does
-// weighs on both alike.
+// weighs on both alike; in several rounds, each with fresh pages, and the median of the ratios.
+const kRounds = Number(process.env.LODESTACK_BENCH_PAIRS || 3);
 const { server, origin } = await serveFiles([site, benchDir]);
 const browser = await startBrowser();
-const game = await openPage(browser, `${origin}/index.html`);
-const presenter = await openPage(browser, `${origin}/web_presenter.html`);
-for (const page of [game, presenter])
-    await page.send('Performance.enable');
-await sleep(1);
-const before = [await rendererCpuMs(game), await rendererCpuMs(presenter)];
-await Promise.all([play(game), sleep(kSecondsOfPlay)]);
-const gameMs = await rendererCpuMs(game) - before[0];
-const presenterMs = await rendererCpuMs(presenter) - before[1];
+const ratios = [];
+console.log(`the game's renderer in ${kSecondsOfPlay} s of scripted play against a bare page's, the two at once:`);
+for (let round = 1; round <= kRounds; ++round) {
+    const game = await openPage(browser, `${origin}/index.html`);
+    const presenter = await openPage(browser, `${origin}/web_presenter.html`);
+    for (const page of [game, presenter])
+        await page.send('Performance.enable');
+    await sleep(1);
+    const before = [await rendererCpuMs(game), await rendererCpuMs(presenter)];
+    await Promise.all([play(game), sleep(kSecondsOfPlay)]);
+    const gameMs = await rendererCpuMs(game) - before[0];
+    const presenterMs = await rendererCpuMs(presenter) - before[1];
+    await game.close();
+    await presenter.close();
+    ratios.push(gameMs / presenterMs);
+    console.log(`  round ${round}: game ${gameMs.toFixed(0).padStart(6)} ms, bare page ${presenterMs.toFixed(0).padStart(6)} ms` +
+                ` of renderer CPU: ${(gameMs / presenterMs).toFixed(2)}x`);
+}
 await browser.close();
 server.close();
-console.log(`game (${kSecondsOfPlay} s of play)     ${gameMs.toFixed(0).padStart(6)} ms of renderer CPU`);
-console.log(`bare presenter (${kSecondsOfPlay} s)   ${presenterMs.toFixed(0).padStart(6)} ms of renderer CPU`);
-console.log(`ratio: ${(gameMs / presenterMs).toFixed(2)}x`);
+ratios.sort((a, b) => a - b);
+const middle = ratios.length % 2 ? ratios[(ratios.length - 1) / 2]
+                                  : (ratios[ratios.length / 2 - 1] + ratios[ratios.length / 2]) / 2;
+console.log(`ratio: median ${middle.toFixed(2)}x`);
 
 // The site holds what a player downloads, and nothing else.
 let total = [0, 0, 0];

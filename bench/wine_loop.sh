@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Under Wine: how each way of waiting keeps a due tick; how punctually the frame loop runs its
 # three clocks over 20 s; and the processor time of lodestack.exe and its wineserver over 20 s
-# of scripted play, at its own size and enlarged twice in turns, beside a bare presenter's and
-# its wineserver's, all in this one run.
+# of scripted play against a bare presenter's and its wineserver's under the same play, and
+# enlarged twice against its own size, in rounds, with the median of the rounds' ratios, all in
+# this one run. A process's time is what its threads have run until it is asked to close, as
+# the scheduler counts it.
 # usage: WINE=... WINEPREFIX=... wine_loop.sh BENCH-DIR GAME-EXE REQUEST-CLOSE
 set -u
 BENCH=$1 GAME=$2 REQUEST_CLOSE=$3
@@ -19,48 +21,36 @@ echo "The frame loop alone, 20 s, with steps that only note the time:"
 "$WINE" "$BENCH/loop_timing.exe" 2> /dev/null | tr -d '\r'
 echo
 
-measure() {  # NAME COMMAND...: runs it for the play time and prints its figures
+measure() {  # NAME COMMAND...: runs it for the play time, playing it, and prints its figures
     local name=$1
     shift
     launch "$name" "$WORK/$name.log" "$@"
     local pid=$GAME_PID window=$WINDOW server server_before
     server=$(wineserver_pid) || fail "no wineserver for $WINEPREFIX"
-    server_before=$(cpu_ms "$server")
-    if [ "$name" = Lodestack ]; then
-        play "$window"
-    else
-        sleep "$SECONDS_OF_PLAY"
-    fi
-    local cpu server_cpu
-    cpu=$(cpu_ms "$pid") server_cpu=$(( $(cpu_ms "$server") - server_before ))
+    server_before=$(run_ns "$server")
+    play "$window"
+    local cpu server_ms
+    cpu=$(( $(run_ns "$pid") / 1000000 )) server_ms=$(( ($(run_ns "$server") - server_before) / 1000000 ))
     "$REQUEST_CLOSE" "$window"
     wait_exit "$pid" 10
     GAME_PID=
-    echo "$name $cpu $server_cpu"
+    echo "$cpu $server_ms"
 }
 
-# The game at --scale 1 and --scale 2 in turns, so that both meet the machine as it is then.
-ROUNDS=2
-declare -A cpu_at=([1]=0 [2]=0) server_at=([1]=0 [2]=0)
-for round in $(seq "$ROUNDS"); do
-    for scale in 1 2; do
-        game=$(measure Lodestack "$WINE" "$GAME" --scale "$scale") || exit 1
-        read -r _ cpu server <<< "$game"
-        printf 'round %d: %-36s %6s ms CPU, its wineserver %6s ms\n' "$round" \
-            "lodestack.exe --scale $scale ($SECONDS_OF_PLAY s of play)" "$cpu" "$server"
-        cpu_at[$scale]=$(( cpu_at[$scale] + cpu ))
-        server_at[$scale]=$(( server_at[$scale] + server ))
-    done
+# In each round the game at its own size, the bare presenter and the game enlarged twice, in
+# turns, so that all three meet the machine as it is then.
+echo "lodestack.exe and its wineserver against a bare presenter and its, and enlarged twice against its own size, $SECONDS_OF_PLAY s of the same play, in rounds:"
+ratios=() doubled=()
+for round in $(seq "${LODESTACK_BENCH_PAIRS:-3}"); do
+    read -r game_cpu game_server <<< "$(measure Lodestack "$WINE" "$GAME" --scale 1)" || exit 1
+    read -r bare_cpu bare_server <<< "$(measure Presenter "$WINE" "$BENCH/presenter.exe")" || exit 1
+    read -r double_cpu double_server <<< "$(measure Lodestack "$WINE" "$GAME" --scale 2)" || exit 1
+    ratio=$(awk -v a="$game_cpu" -v b="$game_server" -v c="$bare_cpu" -v d="$bare_server" 'BEGIN { printf "%.2f", (a + b) / (c + d) }')
+    twice=$(awk -v a="$double_cpu" -v b="$game_cpu" 'BEGIN { printf "%.2f", a / b }')
+    ratios+=("$ratio") doubled+=("$twice")
+    printf '  round %d: lodestack.exe %4d ms + wineserver %4d ms, presenter %4d ms + wineserver %4d ms: %.2fx;' \
+        "$round" "$game_cpu" "$game_server" "$bare_cpu" "$bare_server" "$ratio"
+    printf ' at 2x %4d ms + wineserver %4d ms, %.2fx the program at 1x\n' "$double_cpu" "$double_server" "$twice"
 done
-presenter=$(measure Presenter "$WINE" "$BENCH/presenter.exe") || exit 1
-read -r _ bare_cpu bare_server <<< "$presenter"
-game_cpu=$(( cpu_at[1] / ROUNDS )) game_server=$(( server_at[1] / ROUNDS ))
-double_cpu=$(( cpu_at[2] / ROUNDS )) double_server=$(( server_at[2] / ROUNDS ))
-printf '%-38s %6s ms CPU, its wineserver %6s ms\n' \
-    "lodestack.exe at 1x (mean of $ROUNDS)" "$game_cpu" "$game_server" \
-    "lodestack.exe at 2x (mean of $ROUNDS)" "$double_cpu" "$double_server" \
-    "bare presenter ($SECONDS_OF_PLAY s)" "$bare_cpu" "$bare_server"
-awk -v a="$game_cpu" -v b="$bare_cpu" -v c="$game_server" -v d="$bare_server" \
-    'BEGIN { printf "ratio: program %.2fx, with its wineserver %.2fx\n", a / b, (a + c) / (b + d) }'
-awk -v a="$double_cpu" -v b="$game_cpu" -v c="$double_server" -v d="$game_server" \
-    'BEGIN { printf "ratio: at 2x against 1x, program %.2fx, with its wineserver %.2fx\n", a / b, (a + c) / (b + d) }'
+echo "ratio: lodestack.exe with its wineserver against the presenter with its: median $(median "${ratios[@]}")x"
+echo "ratio: lodestack.exe at 2x against 1x: median $(median "${doubled[@]}")x"

@@ -21,6 +21,6 @@ cat "$work/captures"
     fail "played back, the game ends with $(tail -n 1 "$work/checksums")"
 for name in menu game; do
     frame=$(awk -v name="$name" '$1 == name {print $2}' "$work/captures")
-    grep -q "^$frame [0-9]* [0-9a-f]\{16\}$" "$work/checksums" || fail "no checksum of the $name frame $frame"
+    grep -q "^$frame [0-9]* [a-z0-9]*:[0-9a-f]\{16\}$" "$work/checksums" || fail "no checksum of the $name frame $frame"
 done
 echo "1 passed, 0 failed"

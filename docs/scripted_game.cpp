@@ -9,7 +9,8 @@
 // menu frame, and the third frame of the flash over the four rows. Which frames those are, and
 // the score and level the game ends with, are written to CAPTURES, for the screenshot script to
 // find the frames' checksums. With --checksum, it prints the game's own checksum of a file of
-// red, green and blue bytes (a screenshot), to compare with those.
+// red, green and blue bytes (a screenshot, 480 pixels a row), as a checksum line gives it, to
+// compare with those.
 //
 // usage: scripted_game REPLAY CAPTURES [START-LEVEL [FIRST-TICK]]
 //        scripted_game --checksum RGB-FILE
@@ -359,11 +360,14 @@ int PrintChecksum(const char* path)
             rgb.insert(rgb.end(), chunk, chunk + got);
         std::fclose(file);
     }
-    if (rgb.empty()) {
-        std::fprintf(stderr, "scripted_game: cannot read %s\n", path);
+    const int32_t rowBytes = g_clientWidth * 3;
+    if (rgb.empty() || rgb.size() % static_cast<size_t>(rowBytes) != 0) {
+        std::fprintf(stderr, "scripted_game: cannot read %s as rows of %d pixels\n", path, g_clientWidth);
         return 1;
     }
-    std::printf("%016" PRIx64 "\n", ColourChecksum(rgb.data(), rgb.size()));
+    const PixelRows rows = {rgb.data(), rowBytes, 3, 0, 1, 2};
+    const auto height = static_cast<int32_t>(rgb.size() / static_cast<size_t>(rowBytes));
+    std::printf("%s:%016" PRIx64 "\n", kChecksumName, ColourChecksum(rows, g_clientWidth, height));
     return 0;
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The seam's window, surfaces and drawing for the fuzzers: nothing is drawn, every copy is
-// checked against the sizes of the pictures built into the game, and noted.
+// The seam's window, surfaces and drawing for the fuzzers: every pixel drawn says where it came
+// from, every copy is checked against the sizes of the pictures built into the game, and what
+// is shown reaches a window of the canvas's own.
 #include "fuzz/checking_canvas.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -12,9 +14,12 @@
 #include "res/embedded.h"
 #include "res/resource_ids.h"
 
+// A picture loaded from a resource holds no pixels: each one is worked out from its place.
 struct PlatformPicture {
     std::string name;
     int32_t width, height;
+    int32_t resourceId;         // 0 for a blank picture, whose pixels are held
+    std::vector<Pixel> pixels;  // a blank picture's
 };
 
 struct PlatformCanvas {
@@ -48,7 +53,7 @@ const PictureName kPictureNames[] = {
     {IDB_MENU_SHEET, "the menu sheet"},
 };
 
-PlatformWindow g_window = {{"the window", nullptr}, {"the window", 480, 480}, false};
+PlatformWindow g_window = {{"the window", nullptr}, {"the window", 480, 480, 0, std::vector<Pixel>(480 * 480)}, false};
 Drawing g_drawing;
 
 std::string NameOf(int32_t resourceId)
@@ -65,14 +70,40 @@ int32_t Read32(std::span<const uint8_t> bytes, size_t at)
                                 uint32_t{bytes[at + 2]} << 16 | uint32_t{bytes[at + 3]} << 24);
 }
 
-// The size a bitmap file gives in its header; null when there is no such bitmap.
+// The picture of a bitmap file at the size its header gives; null when there is no such bitmap.
 PlatformPicture* PictureOf(int32_t resourceId)
 {
     const std::span<const uint8_t> bytes = LookUpResource(ResourceType::kBitmap, resourceId);
     if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
         return nullptr;
     // A negative height says the rows run from the top.
-    return new PlatformPicture{NameOf(resourceId), Read32(bytes, 18), std::abs(Read32(bytes, 22))};
+    return new PlatformPicture{NameOf(resourceId), Read32(bytes, 18), std::abs(Read32(bytes, 22)), resourceId, {}};
+}
+
+Pixel* PixelAt(PlatformPicture* picture, int32_t x, int32_t y)
+{
+    return picture->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(picture->width) + x;
+}
+
+// Copies a rectangle, known to lie inside both pictures and the target to be a blank one, as a
+// blit does.
+void CopyPixels(PlatformPicture* to, int32_t toX, int32_t toY, int32_t width, int32_t height,
+                PlatformPicture* from, int32_t fromX, int32_t fromY)
+{
+    if (from->resourceId != 0) {
+        for (int32_t y = 0; y < height; ++y) {
+            const Pixel first = PicturePixel(from->resourceId, fromX, fromY + y);
+            Pixel* out = PixelAt(to, toX, toY + y);
+            for (int32_t x = 0; x < width; ++x)
+                out[x] = first + static_cast<Pixel>(x);
+        }
+        return;
+    }
+    const bool downwards = to != from || toY <= fromY;
+    for (int32_t k = 0; k < height; ++k) {
+        const int32_t y = downwards ? k : height - 1 - k;
+        std::copy_n(PixelAt(from, fromX, fromY + y), width, PixelAt(to, toX, toY + y));
+    }
 }
 
 void CheckReference(CanvasHandle dc)
@@ -110,6 +141,20 @@ std::string Rect(int32_t x, int32_t y, int32_t width, int32_t height)
 }
 
 }  // namespace
+
+Pixel PicturePixel(int32_t resourceId, int32_t x, int32_t y)
+{
+    return static_cast<Pixel>(resourceId) << 24 | static_cast<Pixel>(y) << 12 | static_cast<Pixel>(x);
+}
+
+Pixel OutlinePixel(int32_t grey) { return Pixel{0xFF} << 24 | static_cast<Pixel>(grey); }
+
+const std::vector<Pixel>* CanvasPixels(CanvasHandle canvas)
+{
+    return canvas != nullptr && canvas->picture != nullptr ? &canvas->picture->pixels : nullptr;
+}
+
+const std::vector<Pixel>& WindowShows() { return g_window.picture.pixels; }
 
 WindowHandle CheckingWindow() { return &g_window; }
 CanvasHandle CheckingWindowCanvas() { return &g_window.canvas; }
@@ -152,19 +197,53 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
     if (!Inside(to, toX, toY, width, height))
         Fault("a copy to " + Rect(toX, toY, width, height) + " reaches outside its destination, " +
               Describe(to));
-    g_drawing.copies.push_back({to, toX, toY, width, height, from, fromX, fromY});
+    if (to->picture->resourceId != 0)
+        Fault("a copy into " + Describe(to) + ", which is one of the game's pictures");
+    CopyPixels(to->picture, toX, toY, width, height, from->picture, fromX, fromY);
+    g_drawing.copies += 1;
 }
 
 void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int32_t bottom,
                  int32_t grey)
 {
     // An outline may reach past the canvas's edges: the seam clips it.
-    if (to == nullptr || to->picture == nullptr || left >= right || top >= bottom || grey < 0 || grey > 255)
-        Fault("an outline with no picture to draw on, no inside or a grey out of range");
-    g_drawing.outlines.push_back({to, left, top, right, bottom, grey});
+    if (to == nullptr || to->picture == nullptr || to->picture->resourceId != 0 || left >= right ||
+        top >= bottom || grey < 0 || grey > 255)
+        Fault("an outline with no blank picture to draw on, no inside or a grey out of range");
+    PlatformPicture* picture = to->picture;
+    const auto fill = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        for (int32_t y = std::max(y0, 0); y < std::min(y1, picture->height); ++y)
+            for (int32_t x = std::max(x0, 0); x < std::min(x1, picture->width); ++x)
+                *PixelAt(picture, x, y) = OutlinePixel(grey);
+    };
+    fill(left, top, right, top + 1);
+    fill(left, bottom - 1, right, bottom);
+    fill(left, top, left + 1, bottom);
+    fill(right - 1, top, right, bottom);
+    g_drawing.outlines += 1;
 }
 
-bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }
+void ShowFrameRects(WindowHandle window, CanvasHandle windowCanvas, CanvasHandle frame, const FrameArea* rects,
+                    int32_t count)
+{
+    if (window != &g_window || windowCanvas != &g_window.canvas || !g_window.canvasTaken)
+        Fault("a frame is shown on a window whose canvas is not taken for it");
+    if (frame == nullptr || frame->picture == nullptr || frame->picture->name != "the back buffer")
+        Fault("a frame is shown from " + (frame == nullptr ? std::string("no canvas") : Describe(frame)));
+    if (count < 0 || (count > 0 && rects == nullptr))
+        Fault("a frame is shown with " + std::to_string(count) + " rectangles");
+    for (int32_t i = 0; i < count; ++i) {
+        const FrameArea rect = rects[i];
+        const bool onBoth = Inside(frame, rect.x, rect.y, rect.width, rect.height) &&
+                            Inside(windowCanvas, rect.x, rect.y, rect.width, rect.height);
+        if (!onBoth)
+            Fault("a frame's rectangle " + Rect(rect.x, rect.y, rect.width, rect.height) + " is not on the frame");
+        CopyPixels(&g_window.picture, rect.x, rect.y, rect.width, rect.height, frame->picture, rect.x, rect.y);
+    }
+    g_drawing.shown += 1;
+}
+
+bool ReadCanvasPixels(CanvasHandle, int32_t, int32_t, PixelRows*) { return false; }
 
 CanvasHandle NewCanvas(CanvasHandle reference)
 {
@@ -192,7 +271,8 @@ PictureHandle LoadFilePicture(CanvasHandle reference, const char* path)
 PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height)
 {
     CheckReference(reference);
-    return new PlatformPicture{"the back buffer", width, height};
+    return new PlatformPicture{"the back buffer", width, height, 0,
+                               std::vector<Pixel>(static_cast<size_t>(width) * static_cast<size_t>(height))};
 }
 
 void FreePicture(PictureHandle picture) { delete picture; }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A canvas backend for the fuzzers: pictures of the real pictures' sizes that draw nothing, a
-// fault on any copy that reaches outside its source or its destination, and a note of each
-// copy and outline for the frame's own checks.
+// A canvas backend for the fuzzers: pictures of the real pictures' sizes whose every pixel says
+// where it came from, a fault on any copy that reaches outside its source or its destination or
+// any rectangle shown that is not the frame's, and a count of what each step drew and showed.
 #pragma once
 
 #include <cstdint>
@@ -9,26 +9,29 @@
 
 #include "seam/platform.h"
 
-struct CopyNote {
-    CanvasHandle to;
-    int32_t toX, toY, width, height;
-    CanvasHandle from;
-    int32_t fromX, fromY;
-};
+// A pixel as the checking canvas draws it: the picture and the place in it that it was copied
+// from, or an outline's grey; 0 where nothing has been drawn.
+using Pixel = uint32_t;
 
-struct OutlineNote {
-    CanvasHandle to;
-    int32_t left, top, right, bottom, grey;
-};
+// The pixel at (x, y) of the bitmap resource `resourceId`.
+Pixel PicturePixel(int32_t resourceId, int32_t x, int32_t y);
 
+// A pixel of an outline in the grey `grey`.
+Pixel OutlinePixel(int32_t grey);
+
+// The pixels of the picture selected into `canvas`, row by row from the top; null for none.
+const std::vector<Pixel>* CanvasPixels(CanvasHandle canvas);
+
+// The pixels the window shows, 480 x 480, row by row from the top.
+const std::vector<Pixel>& WindowShows();
+
+// What was drawn and shown since the last call.
 struct Drawing {
-    std::vector<CopyNote> copies;
-    std::vector<OutlineNote> outlines;
+    int32_t copies = 0, outlines = 0, shown = 0;
 };
 
 // The one window, 480 x 480, whose canvas is taken and given back around each frame.
 WindowHandle CheckingWindow();
 CanvasHandle CheckingWindowCanvas();
 
-// What was drawn since the last call, in order.
 Drawing TakeDrawing();

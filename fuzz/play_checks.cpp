@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "fuzz/fault.h"
 #include "game/input.h"
@@ -364,92 +365,125 @@ void CheckFlashStep(const World& before, const World& now, bool gameFrame, const
         Fault("a flash went from grey " + Number(before.flashLevel) + " to " + Number(now.flashLevel));
 }
 
-size_t Digits(uint32_t value) { return std::to_string(value).size(); }
+// ---- The frame ----
 
-size_t CopiesFrom(const Drawing& drawing, const Surface& surface)
+constexpr int32_t kFrameSide = 480;
+
+// The frame a state must show, composed afresh as the game draws it: each pixel the one its
+// last drawing puts there.
+std::vector<Pixel> g_expected(kFrameSide * kFrameSide);
+
+void Expect(int32_t resourceId, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t width,
+            int32_t height)
 {
-    return static_cast<size_t>(std::count_if(drawing.copies.begin(), drawing.copies.end(),
-                                             [&](const CopyNote& c) { return c.from == surface.DeviceContext(); }));
+    for (int32_t y = 0; y < height; ++y) {
+        const Pixel first = PicturePixel(resourceId, fromX, fromY + y);
+        Pixel* row = g_expected.data() + (toY + y) * kFrameSide + toX;
+        for (int32_t x = 0; x < width; ++x)
+            row[x] = first + static_cast<Pixel>(x);
+    }
 }
 
-bool IsWhole(const CopyNote& copy, CanvasHandle to, const Surface& from)
+void ExpectNumber(int32_t x, int32_t y, uint32_t value)
 {
-    return copy.to == to && copy.from == from.DeviceContext() && copy.toX == 0 && copy.toY == 0 &&
-           copy.fromX == 0 && copy.fromY == 0 && copy.width == 480 && copy.height == 480;
+    const std::string text = std::to_string(value);
+    for (auto digit = text.rbegin(); digit != text.rend(); ++digit, x -= 17)
+        Expect(IDB_DIGIT_STRIP, 17 * (*digit - '0'), 0, x, y, 17, 18);
 }
 
-void AuditMenuFrame(const World& world, const Drawing& drawing)
+// A one-pixel outline round columns left..right-1 and rows top..bottom-1, as far as it lies on
+// the frame.
+void ExpectOutline(const PixelRect& rect, int32_t grey)
 {
-    const CopyNote& panel = drawing.copies[1];
-    if (panel.from != g_menuSheet.DeviceContext() || panel.fromY != 150 * world.menuScreen ||
-        panel.toX != 143 || panel.toY != 232 || panel.width != 198 || panel.height != 150)
-        Fault("the menu frame's second copy is not the panel of screen " + Number(world.menuScreen));
-    const bool markers = world.menuScreen == kScreenMain || world.menuScreen == kScreenDifficulty;
-    if (CopiesFrom(drawing, g_menuSheet) != (markers ? 3u : 1u))
-        Fault("the menu frame draws its markers on screen " + Number(world.menuScreen) + " wrongly");
-    const size_t digits = world.menuScreen == kScreenStartLevel ? Digits(world.startLevel) : 0;
-    if (CopiesFrom(drawing, g_digitStrip) != digits || CopiesFrom(drawing, g_blockSheet) != 0 ||
-        !drawing.outlines.empty())
-        Fault("the menu frame draws digits, blocks or an outline it should not");
+    const auto fill = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        for (int32_t y = std::max(y0, 0); y < std::min(y1, kFrameSide); ++y)
+            for (int32_t x = std::max(x0, 0); x < std::min(x1, kFrameSide); ++x)
+                g_expected[static_cast<size_t>(y * kFrameSide + x)] = OutlinePixel(grey);
+    };
+    fill(rect.left, rect.top, rect.right, rect.top + 1);
+    fill(rect.left, rect.bottom - 1, rect.right, rect.bottom);
+    fill(rect.left, rect.top, rect.left + 1, rect.bottom);
+    fill(rect.right - 1, rect.top, rect.right, rect.bottom);
 }
 
-void AuditGameFrame(const World& world, const Drawing& drawing)
+void ExpectMenuFrame(const World& world)
 {
-    // Every occupied cell, in index order, the well's then the preview's, in its colour's column
-    // and the level's style row; nothing else from the block sheet.
-    std::vector<const Cell*> occupied;
+    Expect(IDB_MENU_BACKGROUND, 0, 0, 0, 0, kFrameSide, kFrameSide);
+    Expect(IDB_MENU_SHEET, 0, 150 * world.menuScreen, 143, 232, 198, 150);
+    if (world.menuScreen == kScreenMain) {
+        const MarkerPos left = g_menuArrowLeft[world.menuCursor], right = g_menuArrowRight[world.menuCursor];
+        Expect(IDB_MENU_SHEET, 0, 600, left.x, left.y, 13, 26);
+        Expect(IDB_MENU_SHEET, 19, 600, right.x, right.y, 13, 26);
+    }
+    if (world.menuScreen == kScreenStartLevel)
+        ExpectNumber(242, 313, world.startLevel);
+    if (world.menuScreen == kScreenDifficulty) {
+        const MarkerPos left = g_difficultyArrowLeft[world.difficultyCursor];
+        const MarkerPos right = g_difficultyArrowRight[world.difficultyCursor];
+        Expect(IDB_MENU_SHEET, 34, 600, left.x, left.y, 9, 16);
+        Expect(IDB_MENU_SHEET, 48, 600, right.x, right.y, 9, 16);
+    }
+}
+
+// Every occupied cell and preview square in its colour's column and the style's row, the two
+// panels with the pause panel on top, the score, the level and the flash's next outline.
+void ExpectGameFrame(const World& world)
+{
+    Expect(IDB_PLAYFIELD, 0, 0, 0, 0, kFrameSide, kFrameSide);
+    const int32_t styleY = 20 * (static_cast<int32_t>(world.blockStyle) - 1);
     for (int32_t k = 0; k < kVisibleCells; ++k)
-        if (g_well[k].color > 0)
-            occupied.push_back(&g_well[k]);
-    for (const Cell& square : g_preview)
-        if (square.color > 0)
-            occupied.push_back(&square);
-    size_t next = 0;
-    for (const CopyNote& copy : drawing.copies) {
-        if (copy.from != g_blockSheet.DeviceContext())
-            continue;
-        if (next == occupied.size())
-            Fault("a block drawn where no cell is occupied");
-        const Cell& cell = *occupied[next++];
-        if (copy.toX != cell.x || copy.toY != cell.y || copy.fromX != 20 * cell.color ||
-            copy.fromY != 20 * (static_cast<int32_t>(world.blockStyle) - 1) || copy.width != 20 || copy.height != 20)
-            Fault("the block at (" + Number(cell.x) + ", " + Number(cell.y) + ") drawn from (" +
-                  Number(copy.fromX) + ", " + Number(copy.fromY) + ")");
-    }
-    if (next != occupied.size())
-        Fault("an occupied cell not drawn");
-    if (CopiesFrom(drawing, g_gameOverPanel) != (world.gameOver != 0 ? 1u : 0u) ||
-        CopiesFrom(drawing, g_pausePanel) != (world.paused != 0 ? 1u : 0u))
-        Fault("the game-over or pause panel drawn wrongly");
-    if (CopiesFrom(drawing, g_digitStrip) != Digits(world.score) + Digits(world.level))
-        Fault("the score and level drawn with the wrong number of digits");
-    const bool outline = world.flashing != 0 && world.flashLevel > 20;
-    if (drawing.outlines.size() != (outline ? 1u : 0u))
-        Fault("a flash outline drawn wrongly");
-    if (outline) {
-        const OutlineNote& drawn = drawing.outlines[0];
-        const PixelRect& rect = world.flashRect;
-        if (drawn.to != g_backBuffer.DeviceContext() || drawn.grey != world.flashLevel - 20 ||
-            drawn.left != rect.left || drawn.top != rect.top || drawn.right != rect.right || drawn.bottom != rect.bottom)
-            Fault("the flash outline is not the one its state says");
-    }
+        if (world.colors[k] > 0)
+            Expect(IDB_BLOCK_SHEET, 20 * world.colors[k], styleY, 30 + 20 * (k % 10), 30 + 20 * (k / 10), 20,
+                   20);
+    for (int32_t k = 0; k < kPreviewCells; ++k)
+        if (world.preview[k] > 0)
+            Expect(IDB_BLOCK_SHEET, 20 * world.preview[k], styleY, 275 + 20 * (k % 4), 264 + 20 * (k / 4), 20,
+                   20);
+    if (world.gameOver != 0)
+        Expect(IDB_GAME_OVER, 0, 0, 31, 250, 198, 59);
+    if (world.paused != 0)
+        Expect(IDB_PAUSE, 0, 0, 31, 250, 198, 59);
+    ExpectNumber(393, 393, world.score);
+    ExpectNumber(391, 241, world.level);
+    if (world.flashing != 0 && world.flashLevel > 20)
+        ExpectOutline(world.flashRect, world.flashLevel - 20);
 }
 
-void AuditFrame(const World& world, const Drawing& drawing)
+std::string DescribePixel(Pixel pixel)
 {
-    // The back buffer is covered whole first, and shown whole once, last.
-    const Surface& background = world.inMenu != 0 ? g_menuBackground : g_playfieldBackground;
-    if (drawing.copies.size() < 3 || !IsWhole(drawing.copies.front(), g_backBuffer.DeviceContext(), background))
-        Fault("a frame that does not begin with its whole background");
-    if (!IsWhole(drawing.copies.back(), CheckingWindowCanvas(), g_backBuffer))
-        Fault("a frame that does not end with the whole back buffer on the window");
-    for (size_t i = 0; i + 1 < drawing.copies.size(); ++i)
-        if (drawing.copies[i].to != g_backBuffer.DeviceContext())
-            Fault("a frame draws on the window before the back buffer is done");
+    if (pixel == 0)
+        return "nothing";
+    if (pixel >> 24 == 0xFF)
+        return "grey " + Number(pixel & 0xFF);
+    return "picture " + Number(pixel >> 24) + " at (" + Number(pixel & 0xFFF) + ", " + Number(pixel >> 12 & 0xFFF) +
+           ")";
+}
+
+// Faults at the first pixel where `pixels` are not the frame expected.
+void CheckPixels(const std::vector<Pixel>* pixels, const char* what)
+{
+    if (pixels == nullptr || pixels->size() != g_expected.size())
+        Fault(std::string(what) + " has no picture of the frame's size");
+    if (std::equal(pixels->begin(), pixels->end(), g_expected.begin()))
+        return;
+    const auto differs = std::mismatch(pixels->begin(), pixels->end(), g_expected.begin());
+    const auto at = differs.first - pixels->begin();
+    Fault(std::string(what) + " at (" + Number(at % kFrameSide) + ", " + Number(at / kFrameSide) + ") holds " +
+          DescribePixel(*differs.first) + " where the frame has " + DescribePixel(*differs.second));
+}
+
+// The frame composed in the back buffer, however little of it was drawn anew, is the frame the
+// state shows composed whole, and the window shows it all.
+void CheckFramePixels(const World& world, const Drawing& drawing)
+{
     if (world.inMenu != 0)
-        AuditMenuFrame(world, drawing);
+        ExpectMenuFrame(world);
     else
-        AuditGameFrame(world, drawing);
+        ExpectGameFrame(world);
+    CheckPixels(CanvasPixels(g_backBuffer.DeviceContext()), "the back buffer");
+    if (drawing.shown != 1)
+        Fault("a frame composed was shown " + Number(drawing.shown) + " times");
+    CheckPixels(&WindowShows(), "the window");
 }
 
 void CheckFrame(const World& before, const World& now, const std::vector<FakeEvent>& events, const Drawing& drawing)
@@ -457,12 +491,12 @@ void CheckFrame(const World& before, const World& now, const std::vector<FakeEve
     if (!SameGame(before, now))
         Fault("a frame changed the game");
     const bool composed = now.framesComposed != before.framesComposed;
-    if (!composed && (!drawing.copies.empty() || !drawing.outlines.empty()))
-        Fault("a frame skipped as unchanged drew all the same");
+    if (!composed && (drawing.copies != 0 || drawing.outlines != 0 || drawing.shown != 0))
+        Fault("a frame skipped as unchanged drew or showed all the same");
     if (!composed && before.flashing != 0 && before.inMenu == 0)
         Fault("a game frame with a running flash skipped");
     if (composed)
-        AuditFrame(before, drawing);
+        CheckFramePixels(before, drawing);
     CheckFlashStep(before, now, composed && before.inMenu == 0, events);
 }
 
@@ -523,7 +557,7 @@ void CheckStep(Step step, const World& before, const std::vector<FakeEvent>& eve
 {
     CheckInvariants(progress);
     const World now = Observe();
-    if (step != Step::kFrame && (!drawing.copies.empty() || !drawing.outlines.empty()))
+    if (step != Step::kFrame && (drawing.copies != 0 || drawing.outlines != 0 || drawing.shown != 0))
         Fault("something other than a frame drew");
     switch (step) {
     case Step::kMessage: CheckMessage(before, now, events); break;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Frame composition: the menu or the game into the back buffer, the flash, then to the window.
+// Frame composition: the menu or the game as the list of what it draws, the flash, and of each
+// frame only what differs from the frame on the window composed in the back buffer and shown.
 #include "gfx/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/playfield.h"
@@ -70,24 +72,67 @@ FrameInputs CurrentInputs()
 constexpr int32_t kFlashStep = 20;
 constexpr int32_t kFlashGrowth = 3;
 
+// One drawing of a frame: an opaque copy of a rectangle of a picture, or the flash outline. The
+// pictures drawn from do not change while the game runs, so two equal drawings put the same
+// pixels in the same place.
+struct Drawing {
+    const Surface* from;   // null for the outline
+    int32_t fromX, fromY;  // the copy's top-left source pixel; for the outline, fromX is its grey
+    FrameArea to;          // the copy's place, or the rectangle the outline runs round
+    bool operator==(const Drawing&) const = default;
+};
+
+// A frame's drawings in the order it draws them. The most a frame draws: the background, 210
+// well cells, 12 preview squares, the two panels, two numbers of at most ten digits and the
+// outline.
+constexpr int32_t kMostDrawings = 256;
+struct Drawings {
+    Drawing items[kMostDrawings];
+    int32_t count;
+};
+
+// The frame being composed, and the frame on the window.
+Drawings g_frames[2];
+Drawings* g_drawing = &g_frames[0];
+Drawings* g_shown = &g_frames[1];
+
+// Where a frame may differ from the one shown. Past this many rectangles, or this share of the
+// frame, it is composed and shown whole.
+constexpr int32_t kMostRects = 64;
+constexpr int64_t kMostChangedPixels = 480 * 480 / 2;
+struct Changes {
+    FrameArea rects[kMostRects];
+    int32_t count;
+    int64_t pixels;
+    bool whole;
+};
+
+void Add(const Surface& from, int32_t fromX, int32_t fromY, FrameArea to)
+{
+    if (g_drawing->count < kMostDrawings)
+        g_drawing->items[g_drawing->count++] = {&from, fromX, fromY, to};
+}
+
+void AddOutline(int32_t grey, FrameArea around)
+{
+    if (g_drawing->count < kMostDrawings)
+        g_drawing->items[g_drawing->count++] = {nullptr, grey, 0, around};
+}
+
 void Copy(Spot to, const Sprite& from, const Surface& sheet)
 {
-    CopyRect(g_backBuffer.DeviceContext(), to.x, to.y, from.width, from.height,
-             sheet.DeviceContext(), from.x, from.y);
+    Add(sheet, from.x, from.y, {to.x, to.y, from.width, from.height});
 }
 
 void CopyWhole(const Surface& picture, Spot to)
 {
-    CopyRect(g_backBuffer.DeviceContext(), to.x, to.y, picture.Width(), picture.Height(),
-             picture.DeviceContext(), 0, 0);
+    Add(picture, 0, 0, {to.x, to.y, picture.Width(), picture.Height()});
 }
 
 void DrawMenu()
 {
-    CopyRect(g_backBuffer.DeviceContext(), 0, 0, g_clientWidth, g_clientHeight,
-             g_menuBackground.DeviceContext(), 0, 0);
-    CopyRect(g_backBuffer.DeviceContext(), kMenuPanelAt.x, kMenuPanelAt.y, kMenuPanelWidth,
-             kMenuPanelHeight, g_menuSheet.DeviceContext(), 0, g_menuPanelY);
+    Add(g_menuBackground, 0, 0, {0, 0, g_clientWidth, g_clientHeight});
+    Add(g_menuSheet, 0, g_menuPanelY, {kMenuPanelAt.x, kMenuPanelAt.y, kMenuPanelWidth, kMenuPanelHeight});
     if (g_menuScreen == kScreenMain) {
         const MarkerPos left = g_menuArrowLeft[g_menuCursor];
         const MarkerPos right = g_menuArrowRight[g_menuCursor];
@@ -124,8 +169,8 @@ void StepFlash()
         return;
     }
     g_flashLevel -= kFlashStep;
-    OutlineRect(g_backBuffer.DeviceContext(), g_flashRect.left, g_flashRect.top,
-                g_flashRect.right, g_flashRect.bottom, g_flashLevel);
+    const PixelRect& rect = g_flashRect;
+    AddOutline(g_flashLevel, {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
     g_flashRect.left -= kFlashGrowth;
     g_flashRect.top -= kFlashGrowth;
     g_flashRect.right += kFlashGrowth;
@@ -134,8 +179,7 @@ void StepFlash()
 
 void DrawGame()
 {
-    CopyRect(g_backBuffer.DeviceContext(), 0, 0, g_clientWidth, g_clientHeight,
-             g_playfieldBackground.DeviceContext(), 0, 0);
+    Add(g_playfieldBackground, 0, 0, {0, 0, g_clientWidth, g_clientHeight});
     DrawBlocks(g_well, kVisibleCells);
     DrawBlocks(g_preview, kPreviewCells);
     // The pause panel goes last, so it lies on top when the game is also over.
@@ -147,6 +191,137 @@ void DrawGame()
     DrawNumber(kLevelAt.x, kLevelAt.y, static_cast<int32_t>(g_level));
     if (g_flashing != 0)
         StepFlash();
+}
+
+FrameArea WholeFrame() { return {0, 0, g_clientWidth, g_clientHeight}; }
+
+FrameArea Intersection(FrameArea a, FrameArea b)
+{
+    const int32_t left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int32_t right = std::min(a.x + a.width, b.x + b.width);
+    const int32_t bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+bool IsEmpty(FrameArea rect) { return rect.width <= 0 || rect.height <= 0; }
+
+bool Contains(FrameArea outer, FrameArea inner) { return Intersection(outer, inner) == inner; }
+
+int64_t Area(FrameArea rect) { return int64_t{rect.width} * rect.height; }
+
+void NoteWhole(Changes* changes)
+{
+    changes->rects[0] = WholeFrame();
+    changes->count = 1;
+    changes->pixels = Area(changes->rects[0]);
+    changes->whole = true;
+}
+
+// Adds a rectangle to the changes, within the frame: one inside a rectangle noted already adds
+// nothing, and a rectangle noted already inside it is dropped.
+void NoteRect(FrameArea rect, Changes* changes)
+{
+    rect = Intersection(rect, WholeFrame());
+    if (IsEmpty(rect) || changes->whole)
+        return;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < changes->count; ++i) {
+        const FrameArea noted = changes->rects[i];
+        if (Contains(noted, rect))
+            return;
+        if (Contains(rect, noted))
+            changes->pixels -= Area(noted);
+        else
+            changes->rects[kept++] = noted;
+    }
+    changes->count = kept;
+    changes->pixels += Area(rect);
+    if (changes->count == kMostRects || changes->pixels > kMostChangedPixels)
+        NoteWhole(changes);
+    else
+        changes->rects[changes->count++] = rect;
+}
+
+// The pixels a drawing covers: a copy's rectangle, the outline's four edges.
+void NoteDrawn(const Drawing& drawing, Changes* changes)
+{
+    const FrameArea at = drawing.to;
+    if (drawing.from != nullptr) {
+        NoteRect(at, changes);
+        return;
+    }
+    NoteRect({at.x, at.y, at.width, 1}, changes);
+    NoteRect({at.x, at.y + at.height - 1, at.width, 1}, changes);
+    NoteRect({at.x, at.y, 1, at.height}, changes);
+    NoteRect({at.x + at.width - 1, at.y, 1, at.height}, changes);
+}
+
+// How far ahead a drawing is looked for in the other frame: a piece that enters or a row of
+// blocks that goes adds or takes away a few drawings; where more change, most of the frame does.
+constexpr int32_t kLookAhead = 16;
+
+// How many drawings of `drawings` from `at` on come before one equal to `wanted`; -1 for none
+// near enough.
+int32_t DistanceTo(const Drawings& drawings, int32_t at, const Drawing& wanted)
+{
+    for (int32_t k = 0; k < kLookAhead && at + k < drawings.count; ++k)
+        if (drawings.items[at + k] == wanted)
+            return k;
+    return -1;
+}
+
+// Where the frame drawn may differ from the frame shown. The drawings of the two are paired,
+// equal with equal and in their order, and every drawing left unpaired in either frame marks
+// what it covers. A pixel that only paired drawings cover has the same drawings on it in both
+// frames, in the same order, so the same last one: it is the same in both.
+Changes ChangedRects(const Drawings& now, const Drawings& shown)
+{
+    Changes changes{};
+    int32_t i = 0, j = 0;
+    while ((i < now.count || j < shown.count) && !changes.whole) {
+        if (i < now.count && j < shown.count && now.items[i] == shown.items[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const int32_t goneBefore = i < now.count ? DistanceTo(shown, j, now.items[i]) : -1;
+        const int32_t newBefore = j < shown.count ? DistanceTo(now, i, shown.items[j]) : -1;
+        if (goneBefore > 0 && (newBefore < 0 || goneBefore <= newBefore)) {
+            for (int32_t k = 0; k < goneBefore; ++k)
+                NoteDrawn(shown.items[j++], &changes);
+        } else if (newBefore > 0) {
+            for (int32_t k = 0; k < newBefore; ++k)
+                NoteDrawn(now.items[i++], &changes);
+        } else {
+            if (i < now.count)
+                NoteDrawn(now.items[i++], &changes);
+            if (j < shown.count)
+                NoteDrawn(shown.items[j++], &changes);
+        }
+    }
+    return changes;
+}
+
+// Composes the frame's drawings in the back buffer within the changed rectangles, each copy cut
+// to them. The outline lies over everything else in its frame, so it is drawn whole, after.
+void Compose(const Drawings& drawings, const Changes& changes)
+{
+    const CanvasHandle backBuffer = g_backBuffer.DeviceContext();
+    for (int32_t r = 0; r < changes.count; ++r)
+        for (int32_t i = 0; i < drawings.count; ++i) {
+            const Drawing& drawing = drawings.items[i];
+            const FrameArea part = Intersection(drawing.to, changes.rects[r]);
+            if (drawing.from == nullptr || IsEmpty(part))
+                continue;
+            CopyRect(backBuffer, part.x, part.y, part.width, part.height, drawing.from->DeviceContext(),
+                     drawing.fromX + part.x - drawing.to.x, drawing.fromY + part.y - drawing.to.y);
+        }
+    for (int32_t i = 0; i < drawings.count && changes.count > 0; ++i) {
+        const Drawing& drawing = drawings.items[i];
+        if (drawing.from == nullptr)
+            OutlineRect(backBuffer, drawing.to.x, drawing.to.y, drawing.to.x + drawing.to.width,
+                        drawing.to.y + drawing.to.height, drawing.fromX);
+    }
 }
 
 }  // namespace
@@ -164,6 +339,20 @@ void DrawNumber(int32_t x, int32_t y, int32_t value)
 
 void RedrawNextFrame() { g_frameShown = false; }
 
+void ShowFirstFrame(WindowHandle window)
+{
+    if (g_frameShown || g_inMenu == 0)
+        return;
+    const CanvasHandle windowCanvas = TakeWindowCanvas(window);
+    g_drawing->count = 0;
+    DrawMenu();
+    Changes changes{};
+    NoteWhole(&changes);
+    Compose(*g_drawing, changes);
+    ShowFrameRects(window, windowCanvas, g_backBuffer.DeviceContext(), changes.rects, changes.count);
+    GiveBackWindowCanvas(window, windowCanvas);
+}
+
 void DrawFrame(WindowHandle window)
 {
     // A running flash changes every game frame; anything else may leave the frame as it is.
@@ -171,15 +360,24 @@ void DrawFrame(WindowHandle window)
     const bool flashMoves = g_flashing != 0 && g_inMenu == 0;
     if (g_frameShown && !flashMoves && inputs == g_shownInputs)
         return;
+    const bool whole = !g_frameShown;
     g_shownInputs = inputs;
     g_frameShown = true;
     g_framesComposed += 1;
 
     const CanvasHandle windowCanvas = TakeWindowCanvas(window);
+    g_drawing->count = 0;
     if (g_inMenu != 0)
         DrawMenu();
     else
         DrawGame();
-    CopyRect(windowCanvas, 0, 0, g_clientWidth, g_clientHeight, g_backBuffer.DeviceContext(), 0, 0);
+    Changes changes{};
+    if (whole)
+        NoteWhole(&changes);
+    else
+        changes = ChangedRects(*g_drawing, *g_shown);
+    Compose(*g_drawing, changes);
+    ShowFrameRects(window, windowCanvas, g_backBuffer.DeviceContext(), changes.rects, changes.count);
     GiveBackWindowCanvas(window, windowCanvas);
+    std::swap(g_drawing, g_shown);
 }

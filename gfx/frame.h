@@ -15,14 +15,20 @@ extern int32_t g_flashLevel;
 // How many frames have been composed and shown; a frame skipped as unchanged does not count.
 extern uint32_t g_framesComposed;
 
-// Composes one frame and copies it whole to the window; advances a running flash a step.
-// A frame that would show exactly what the window shows already is skipped.
-// Called by the frame loop on its frame clock.
+// Composes one frame in the back buffer and shows it on the window; advances a running flash a
+// step. A frame that would show exactly what the window shows already is skipped; of the others
+// only the rectangles where they differ from the frame shown are composed and shown, and the
+// whole frame after RedrawNextFrame. Called by the frame loop on its frame clock.
 void DrawFrame(WindowHandle window);
 
-// Makes the next DrawFrame compose and show the frame even if nothing in it changed.
-// Called by a backend when the window has lost its picture (uncovered, say).
+// Shows the title menu as the first frame will show it, at once rather than a frame period after
+// the frame loop starts: that first frame is composed and shown all the same, and counted as the
+// first. Called by a backend once its window is on the screen, before anything else it sets up.
+void ShowFirstFrame(WindowHandle window);
+
+// Makes the next DrawFrame compose and show the whole frame even if nothing in it changed.
+// Called by the shell when the window has lost its picture (uncovered, say).
 void RedrawNextFrame();
 
-// Draws `value` right-aligned with its units digit at (x, y) in the back buffer.
+// Draws `value` right-aligned with its units digit at (x, y) in the frame being composed.
 void DrawNumber(int32_t x, int32_t y, int32_t value);

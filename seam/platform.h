@@ -132,7 +132,32 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
 void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int32_t bottom,
                  int32_t grey);
 
-// Reads the top-left `width` x `height` pixels of the canvas's picture as red, green and blue
-// bytes, row by row from the top; false when it has no picture of that size. Called by the
-// replay's checksums after each composed frame.
-bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb);
+// A rectangle of the frame: its top-left pixel and its size.
+struct FrameArea {
+    int32_t x, y, width, height;
+
+    bool operator==(const FrameArea&) const = default;
+};
+
+// Puts the `count` rectangles `rects` of the frame composed on `frame` (the back buffer's canvas)
+// on the window, whose canvas `windowCanvas` is taken for this frame: each where it lies in the
+// frame, at the scale the window shows frames at. Elsewhere the window shows that frame already,
+// save where the backend knows the window's pixels to be gone or moved, which it then shows whole.
+// Called by DrawFrame for each frame it composes, with the whole frame when the window lost its
+// picture.
+void ShowFrameRects(WindowHandle window, CanvasHandle windowCanvas, CanvasHandle frame,
+                    const FrameArea* rects, int32_t count);
+
+// Pixels as they lie in memory: rows of pixels of `pixelBytes` bytes each, and in each pixel
+// the byte of its red, its green and its blue.
+struct PixelRows {
+    const uint8_t* first;  // the top-left pixel
+    int32_t stride;        // bytes from the start of one row to the start of the next
+    int32_t pixelBytes;
+    int32_t redByte, greenByte, blueByte;
+};
+
+// The top-left `width` x `height` pixels of the canvas's picture, where they can be read as they
+// lie until the canvas is drawn on or read again; false when it has no picture of that size.
+// Called by the replay's checksums after each composed frame.
+bool ReadCanvasPixels(CanvasHandle canvas, int32_t width, int32_t height, PixelRows* rows);

@@ -293,6 +293,24 @@ TEST_F(GoldenFrames, FullscreenTheFrameIsCentredOnBlackAtTheLargestWholeScale)
     EXPECT_TRUE(MatchesGolden("menu_start"));
 }
 
+// A fresh process: the window shows the menu as soon as it is made, before the frame loop's
+// first frame, which is still the first counted.
+TEST(FirstFrame, TheWindowShowsTheMenuAsSoonAsItIsMade)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            g_window = CreateMainWindow(nullptr, 0);
+            const bool shown = MatchesGolden("menu_start", false);
+            const bool counted = g_framesComposed == 0;
+            DrawFrame(g_window);
+            std::_Exit(shown && counted && g_framesComposed == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(GoldenFrames, ASurfaceWithoutItsPictureDrawsNothing)
 {
     Surface missing;

@@ -371,6 +371,35 @@ TEST_F(SdlBackend, APadPluggedOutLetsGoOfItsKeys)
 
 // ---- Sounds ----
 
+TEST(SoundDrivers, StartedAsSdlWouldSaveAnAlsaThatCannotPlay)
+{
+    const std::vector<std::string> sdls = {"pulseaudio", "alsa", "sndio", "pipewire", "dsp", "disk", "dummy"};
+    const struct {
+        const char* name;
+        std::vector<std::string> drivers;
+        AlsaState alsa;
+        std::vector<std::string> tried;
+        int alsaAsked;
+    } cases[] = {
+        {"ALSA can play: up to ALSA, which always starts", sdls, AlsaState::kCanPlay, {"pulseaudio", "alsa"}, 1},
+        {"ALSA cannot play: nothing from ALSA on", sdls, AlsaState::kCannotPlay, {"pulseaudio"}, 1},
+        {"no ALSA library: those after it, as SDL goes past it", sdls, AlsaState::kMissing,
+         {"pulseaudio", "sndio", "pipewire", "dsp"}, 1},
+        {"no ALSA driver: never asked", {"pulseaudio", "pipewire", "disk", "dummy"}, AlsaState::kCannotPlay,
+         {"pulseaudio", "pipewire"}, 0},
+        {"ALSA first, unable to play: none", {"alsa", "pulseaudio"}, AlsaState::kCannotPlay, {}, 1},
+    };
+    for (const auto& c : cases) {
+        int asked = 0;
+        const std::vector<std::string> tried = SoundDriversToTry(c.drivers, [&] {
+            ++asked;
+            return c.alsa;
+        });
+        EXPECT_EQ(tried, c.tried) << c.name;
+        EXPECT_EQ(asked, c.alsaAsked) << c.name;
+    }
+}
+
 // A WAVE file of `frames` frames of PCM, every sample at the middle level.
 std::vector<uint8_t> BuildWave(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t frames)
 {

@@ -10,4 +10,5 @@ void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t grey)
 {
     FakeLogCall(FakeCall::kOutline, grey);
 }
-bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }
+void ShowFrameRects(WindowHandle, CanvasHandle, CanvasHandle, const FrameArea*, int32_t) {}
+bool ReadCanvasPixels(CanvasHandle, int32_t, int32_t, PixelRows*) { return false; }

@@ -6,6 +6,7 @@ CanvasHandle TakeWindowCanvas(WindowHandle) { return nullptr; }
 void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}
 void CopyRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, CanvasHandle, int32_t, int32_t) {}
 void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-bool ReadCanvasRgb(CanvasHandle, int32_t, int32_t, uint8_t*) { return false; }
+void ShowFrameRects(WindowHandle, CanvasHandle, CanvasHandle, const FrameArea*, int32_t) {}
+bool ReadCanvasPixels(CanvasHandle, int32_t, int32_t, PixelRows*) { return false; }
 void PlayCue(int32_t) {}
 void StopSound() {}

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <SDL.h>
+#include <poll.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "seam/platform.h"
@@ -24,8 +28,6 @@ struct PlatformPicture {
 struct PlatformCanvas {
     PlatformPicture* selected;
     uint32_t pixelFormat;
-    bool isWindow;
-    bool drawnOn;  // the window's canvas shows its picture when given back
 };
 
 // ---- Messages (sdl_window.cpp) ----
@@ -37,21 +39,46 @@ void AskForRedraw();
 // then no wait may sleep.
 bool QuitPosted();
 
+// What a wait woke for, for the next TakeLiveMessage to look at; no more is looked at than came.
+enum Arrival : uint32_t {
+    kDisplayNews = 1,  // the display's connection has something to read
+    kPadNews = 2,      // a pad's device, or a device plugged in or out
+    kSignal = 4,       // a signal, which SDL may turn into a message
+    kAnything = kDisplayNews | kPadNews | kSignal,
+};
+void NoteArrival(uint32_t arrivals);
+
 // ---- Signals (sdl_signals.cpp) ----
 
 // From now on a hang-up, an interrupt, a request to terminate or a quit signal ends the game as
 // closing its window does. Called before SDL's video starts, which would catch two of them.
 void CatchEndingSignals();
 
-// Whether such a signal came and its quit message waits; taking it forgets it.
+// Whether such a signal came and its quit message waits; taking it forgets it, and lets a second
+// one end the process at once.
 bool EndingSignalCaught();
 bool TakeEndingSignal();
+
+// The signals that end the game, which a wait lets through and holds back outside it.
+sigset_t EndingSignals();
 
 // ---- Sound (sdl_sound.cpp) ----
 
 // The backend's sound device, opened with the window; silent, with one line saying so, when
 // there is none. A replay played for checksums opens none.
 void OpenSound();
+
+// What ALSA says of itself: its library missing, or whether it can open the device to play on.
+enum class AlsaState { kMissing, kCannotPlay, kCanPlay };
+
+// The sound drivers to start one after another, until one starts, of SDL's `drivers` in SDL's
+// order, as SDL itself would start them when the player names none: the first that starts is
+// the one, so none after ALSA's (which starts wherever its library is there), and none that SDL
+// starts only when named. Only ALSA is asked first (`askAlsa`, called when it is reached): its
+// driver, once started, looks for devices on a thread that sleeps a tenth of a second at a time,
+// which stopping it waits out, so where it cannot play it is not started, and nothing is.
+std::vector<std::string> SoundDriversToTry(const std::vector<std::string>& drivers,
+                                           const std::function<AlsaState()>& askAlsa);
 
 // A WAVE file's samples as the device plays them (16-bit mono at the device's rate); none when
 // the file cannot be read or converted.
@@ -70,9 +97,27 @@ void StartPads();
 // Opens or closes a gamepad when one is plugged in or out; false when the event is no pad's.
 bool TranslatePadEvent(const SDL_Event& event);
 
-// Reads the gamepads' new state and tells it to the key state. Called before taking a message,
-// since SDL is told not to read them while it waits.
+// Reads the gamepads' new state and tells it to the key state, and lets SDL find pads plugged in
+// or out. Called before taking a message when a pad's news came, since SDL is told not to read
+// them while it waits.
 void ReadGamepads();
+
+// At most this many pads are open at once.
+constexpr size_t kMostPads = 8;
+
+// What brings a pad's news, for a wait to watch: the devices coming and going, and each open
+// pad's device; fills at most kMostPads + 2 of `watched` and says how many.
+int PadDescriptors(pollfd* watched);
+
+// Drops what those descriptors said: what it meant is read from SDL.
+void DrainPadDescriptors();
+
+// Stops watching a pad's device that has gone or failed, which would otherwise wake every wait
+// until SDL learns of it; the pad is read at every pass meanwhile.
+void StopWatching(int descriptor);
+
+// Whether an open pad has no device to watch (a virtual one), and must be read at every pass.
+bool PadsUnwatched();
 
 // The game key a keyboard key-down stands for, 0 for none: Alt with a key is none, and the
 // keypad's arrows without NumLock are the arrows.
@@ -83,26 +128,33 @@ int32_t KeyDownOf(const SDL_Keysym& keysym);
 // Sets the scale a windowed frame is shown at; set once before the first frame.
 void SetFrameScale(int32_t scale);
 
-// The picture frames are composed in for `window`: the window's own pixels when a frame fills
-// them at its own size, else a frame-sized picture that showing enlarges into them; null when
-// neither can be had now.
-SDL_Surface* FramePicture(WindowHandle window);
-
-// Notes a drawing into `target`: a copy from `from` (null for an outline, whose grey is
-// `fromX`) whose top-left pixel came from (fromX, fromY), onto `to`. Called by the two drawing
-// primitives, so that showing knows what changed.
-void NoteDrawing(const SDL_Surface* target, const SDL_Surface* from, int32_t fromX, int32_t fromY,
-                 SDL_Rect to);
-
-// Shows the frame picture on the window: whole pixels, centred, black around it; only what
-// changed unless the window lost its picture. Called when the window's canvas is given back.
-void ShowFrame(WindowHandle window);
-
 // The window's pixels must all be shown again at the next frame (uncovered, or made anew).
 void ShowWholeFrameNext();
 
-// The window's pixels as they were last shown.
+// The window's pixels as they were last shown; null when they cannot be had now.
 SDL_Surface* WindowPixels(WindowHandle window);
+
+// ---- Showing frames on X through shared memory (sdl_x11_shm.cpp) ----
+
+// Starts showing the window's frames through an image of the game's own in memory it shares
+// with the X server, where SDL's window is on an X server that offers that; false otherwise, and
+// SDL's window surface shows them.
+bool StartX11Pictures(SDL_Window* window);
+
+// Whether the game shows its pictures on X itself.
+bool ShowsX11Pictures();
+
+// The shared image as an SDL surface at the window's size in pixels, made anew when that
+// changed, once the server has read what was put on the window from it; null when none can be
+// had.
+SDL_Surface* X11WindowPixels(SDL_Window* window);
+
+// Puts the rectangles of the shared image on the window; the server says when it has read them.
+void PutX11Rects(const SDL_Rect* rects, int count);
+
+// Reads what the X server has sent and drops the events that say it has read a picture; true
+// when other events wait.
+bool DropX11Completions();
 
 // ---- Pictures (sdl_surface.cpp) ----
 
@@ -143,6 +195,13 @@ float X11DesktopScale(SDL_Window* window);
 // a line) ask for, Xft.dpi over 96; 0 when they name none.
 float ScaleOfXResources(const char* resources);
 
-// Sleeps until the X connection has something to read, the monotonic clock reaches
-// `dueNs`, or a signal comes; false when the window is not on X, having waited for nothing.
-bool WaitOnX11(int64_t dueNs);
+// The X connection under SDL's window, for a wait to sleep on; -1 when the window is not on X.
+int X11Connection();
+
+// Whether events were read off the X connection already (while waiting for a reply, say)
+// without being SDL's yet, or wait on it now: the connection says nothing more of those read.
+bool X11EventsRead();
+
+// Says that Xlib was called, by SDL or the game, since the connection was last read. Every
+// path that may call it says so: SDL's events taken, messages handled, frames shown.
+void NoteXlibCalled();

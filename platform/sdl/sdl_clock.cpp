@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SDL backend of the seam: the millisecond clock, and sleeping until a message or a due tick.
+#include <poll.h>
+#include <signal.h>
+
 #include <ctime>
 
 #include "platform/sdl/sdl_backend.h"
@@ -29,6 +32,54 @@ void SleepUntil(int64_t dueNs)
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
 }
 
+// The signals that end the game, which it notes when they come and takes at its next pass. From
+// the first wait on, they are held back outside the waits, so that one that comes in a pass is
+// not lost to a wait that would sleep on: it ends the next wait, which it finds pending.
+// Returns the mask a wait lets them through with.
+sigset_t HoldBackEndingSignals()
+{
+    const sigset_t ending = EndingSignals();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&ending, signal) == 1)
+            sigdelset(&before, signal);
+    return before;
+}
+
+// One wait on everything that can bring a message on X: the display's connection, what brings a
+// pad's news and the quit signals, until the due instant; notes what came. False when the window
+// is not on X, having waited for nothing.
+bool WaitOnDescriptors(int64_t dueNs)
+{
+    const int connection = X11Connection();
+    if (connection < 0)
+        return false;
+    static const sigset_t letThrough = HoldBackEndingSignals();
+    if (X11EventsRead()) {
+        NoteArrival(kDisplayNews);
+        return true;
+    }
+    pollfd watched[1 + kMostPads + 2];
+    watched[0] = {connection, POLLIN, 0};
+    const int count = 1 + PadDescriptors(watched + 1);
+    const int64_t aheadNs = dueNs - MonotonicNs();
+    if (aheadNs <= 0)
+        return true;
+    const timespec timeout = TimespecOf(aheadNs);
+    const int ready = ppoll(watched, static_cast<nfds_t>(count), &timeout, &letThrough);
+    if (ready < 0)
+        NoteArrival(kSignal);
+    for (int i = 0; ready > 0 && i < count; ++i) {
+        if (watched[i].revents == 0)
+            continue;
+        NoteArrival(i == 0 ? kDisplayNews : kPadNews);
+        if (i > 0 && (watched[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+            StopWatching(watched[i].fd);
+    }
+    return true;
+}
+
 }  // namespace
 
 int64_t MonotonicNs()
@@ -53,8 +104,10 @@ void WaitForLiveMessage(uint32_t dueTick)
     if (QuitPosted() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
         return;
     const int64_t dueNs = InstantOfTick(dueTick);
-    if (WaitOnX11(dueNs))
+    if (WaitOnDescriptors(dueNs))
         return;
+    // Elsewhere SDL's wait looks at everything itself.
+    NoteArrival(kAnything);
     const int64_t coarseMs = (dueNs - kLastStretchNs - MonotonicNs()) / kNsPerMs;
     if (coarseMs > 0 && SDL_WaitEventTimeout(nullptr, static_cast<int>(coarseMs)) != 0)
         return;

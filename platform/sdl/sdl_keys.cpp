@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: MIT
-// SDL backend of the seam: its keys and gamepads, told to the key state in the game's keys.
+// SDL backend of the seam: its keys and gamepads, told to the key state in the game's keys, and
+// what the game's wait watches for a pad's news.
 //
 // What holds each key down is told from SDL's events at the moment SDL makes them (an event
 // watch), not when the game takes them, so that a poll sees every press made before it, also
-// one already let go.
+// one already let go. A pad is read when its device has something to say, or a device came or
+// went; one with no device of its own to watch (a virtual one) is read at every pass.
+#include <fcntl.h>
+#include <linux/netlink.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "keys/keys.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -50,14 +58,56 @@ constexpr Uint32 kPadMoveEvents[] = {
     SDL_JOYBALLMOTION,        SDL_JOYHATMOTION,         SDL_JOYBUTTONDOWN,     SDL_JOYBUTTONUP,
 };
 
-// The pads plugged in, by SDL's instance id, which the key state knows them by too.
+// The pads plugged in, by SDL's instance id, which the key state knows them by too, each with
+// its device opened to be watched beside SDL's reading of it (-1 when it has none, or it cannot
+// be opened).
 struct Pad {
     SDL_JoystickID id;
     SDL_GameController* controller;
+    int device;
 };
-constexpr size_t kMostPads = 8;
 Pad g_pads[kMostPads];
 size_t g_padCount = 0;
+
+// What tells of a device plugged in or out: the device manager's announcements (those SDL
+// listens to, made once it has set a device up), and the device folder itself (which SDL
+// watches where there is no device manager).
+int g_announcements = -1;
+int g_deviceFolder = -1;
+
+// udev's group of announcements, after it has set a device up.
+constexpr uint32_t kDeviceManagerGroup = 2;
+
+int ListenToAnnouncements()
+{
+    const int announcements = socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
+    sockaddr_nl group = {};
+    group.nl_family = AF_NETLINK;
+    group.nl_groups = kDeviceManagerGroup;
+    if (announcements >= 0 && bind(announcements, reinterpret_cast<sockaddr*>(&group), sizeof group) != 0) {
+        close(announcements);
+        return -1;
+    }
+    return announcements;
+}
+
+int WatchDeviceFolder()
+{
+    const int folder = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (folder >= 0 && inotify_add_watch(folder, "/dev/input", IN_CREATE | IN_DELETE | IN_MOVE | IN_ATTRIB) < 0) {
+        close(folder);
+        return -1;
+    }
+    return folder;
+}
+
+// Reads and drops what waits on a descriptor: the news is only that something came.
+void Drain(int descriptor)
+{
+    char unread[4096];
+    while (descriptor >= 0 && read(descriptor, unread, sizeof unread) > 0) {
+    }
+}
 
 // The key a keyboard key stands for in the polled state, whatever modifier is held with it.
 int32_t HeldKeyOf(const SDL_Keysym& keysym)
@@ -105,7 +155,9 @@ void OpenPad(int deviceIndex)
         SDL_GameControllerClose(controller);  // opened twice, or too many: SDL counts each open
         return;
     }
-    g_pads[g_padCount++] = {id, controller};
+    const char* path = SDL_GameControllerPath(controller);
+    const int device = path != nullptr ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    g_pads[g_padCount++] = {id, controller, device};
 }
 
 void ClosePad(SDL_JoystickID id)
@@ -115,6 +167,8 @@ void ClosePad(SDL_JoystickID id)
         return;
     ForgetPad(id);
     SDL_GameControllerClose(pad->controller);
+    if (pad->device >= 0)
+        close(pad->device);
     *pad = g_pads[--g_padCount];
 }
 
@@ -139,6 +193,45 @@ void StartPads()
 {
     for (Uint32 type : kPadMoveEvents)
         SDL_EventState(type, SDL_IGNORE);
+    g_announcements = ListenToAnnouncements();
+    g_deviceFolder = WatchDeviceFolder();
+}
+
+int PadDescriptors(pollfd* watched)
+{
+    int count = 0;
+    for (int descriptor : {g_announcements, g_deviceFolder})
+        if (descriptor >= 0)
+            watched[count++] = {descriptor, POLLIN, 0};
+    for (size_t i = 0; i < g_padCount; ++i)
+        if (g_pads[i].device >= 0)
+            watched[count++] = {g_pads[i].device, POLLIN, 0};
+    return count;
+}
+
+void DrainPadDescriptors()
+{
+    Drain(g_announcements);
+    Drain(g_deviceFolder);
+    for (size_t i = 0; i < g_padCount; ++i)
+        Drain(g_pads[i].device);
+}
+
+void StopWatching(int descriptor)
+{
+    for (size_t i = 0; i < g_padCount; ++i)
+        if (g_pads[i].device == descriptor && descriptor >= 0) {
+            close(descriptor);
+            g_pads[i].device = -1;
+        }
+}
+
+bool PadsUnwatched()
+{
+    for (size_t i = 0; i < g_padCount; ++i)
+        if (g_pads[i].device < 0)
+            return true;
+    return false;
 }
 
 int32_t KeyDownOf(const SDL_Keysym& keysym)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SDL backend: the signals that end the game as closing its window does (a hang-up, Ctrl+C, a
 // request to terminate, Ctrl+\), its recording written whole with its end.
+#include <signal.h>
+
 #include <csignal>
 
 #include "app/options.h"
@@ -18,12 +20,22 @@ void NoteEndingSignal(int) { g_endingSignalCaught = 1; }
 
 }  // namespace
 
+sigset_t EndingSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : kEndingSignals)
+        sigaddset(&signals, signal);
+    return signals;
+}
+
 void CatchEndingSignals()
 {
-    // A replay played for its checksums reads no message: a signal ends it as it ends any program.
+    // The game takes them itself, or they end it as they end any program: SDL's own would turn
+    // two of them into a quit message that a replay played for its checksums never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (PlaysForChecksums())
         return;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction action = {};
     action.sa_handler = NoteEndingSignal;
     action.sa_flags = SA_RESETHAND;
@@ -37,6 +49,10 @@ bool TakeEndingSignal()
     if (g_endingSignalCaught == 0)
         return false;
     g_endingSignalCaught = 0;
+    // The waits hold the signals back between them; a second one, whose action is now the
+    // system's own, must end the process at once, wherever the game stands.
+    const sigset_t signals = EndingSignals();
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     return true;
 }
 

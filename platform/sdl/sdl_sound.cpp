@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "app/options.h"
@@ -55,17 +57,68 @@ void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA prints its search for a device line by line on standard error; a player without one
 // needs a single line, so the sound library's reports go nowhere. The library is found at run
-// time (SDL loads the same one, and finds the handler set): the game does not link it.
-void QuietAlsa()
+// time (SDL loads the same one, and finds the handler set): the game does not link it. Null
+// where there is no ALSA.
+void* QuietAlsa()
 {
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (alsa == nullptr)
-        return;
+        return nullptr;
     using Report = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetReport = int (*)(Report);
     const auto setReport = reinterpret_cast<SetReport>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (setReport != nullptr)
         setReport(IgnoreAlsaReport);
+    return alsa;
+}
+
+// Whether there is ALSA, and whether it can open for playing the device SDL's ALSA driver
+// would open: the one AUDIODEV names, else the default.
+AlsaState AskAlsa(void* alsa)
+{
+    using Open = int (*)(void**, const char*, int, int);
+    using Close = int (*)(void*);
+    constexpr int kPlayback = 0, kNonBlocking = 1;
+    const auto open = alsa != nullptr ? reinterpret_cast<Open>(dlsym(alsa, "snd_pcm_open")) : nullptr;
+    const auto close = alsa != nullptr ? reinterpret_cast<Close>(dlsym(alsa, "snd_pcm_close")) : nullptr;
+    if (open == nullptr || close == nullptr)
+        return AlsaState::kMissing;
+    const char* named = SDL_getenv("AUDIODEV");
+    void* device = nullptr;
+    if (open(&device, named != nullptr ? named : "default", kPlayback, kNonBlocking) != 0)
+        return AlsaState::kCannotPlay;
+    close(device);
+    return AlsaState::kCanPlay;
+}
+
+bool OpenDevice()
+{
+    SDL_AudioSpec wanted{};
+    wanted.freq = kRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;
+    wanted.callback = Mix;
+    g_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    return g_device != 0;
+}
+
+// Unless the player names a driver, SDL's are started here one by one, as SDL would start them
+// (SoundDriversToTry), ALSA only once it has said it can play.
+bool StartSoundDevice(void* alsa)
+{
+    if (SDL_GetHint(SDL_HINT_AUDIODRIVER) != nullptr)
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenDevice();
+    std::vector<std::string> drivers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        drivers.emplace_back(SDL_GetAudioDriver(i));
+    for (const std::string& name : SoundDriversToTry(drivers, [&] { return AskAlsa(alsa); })) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, name.c_str());
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+            return OpenDevice();
+    }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    return false;
 }
 
 // The audio thread must stop before the cues it reads are destroyed at exit.
@@ -78,11 +131,32 @@ void CloseSound()
 
 void PlaySilently()
 {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);  // no thread left looking for a device meanwhile
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // no thread left looking for a device meanwhile
     std::fprintf(stderr, "Lodestack: no sound device; the game plays silently\n");
 }
 
 }  // namespace
+
+std::vector<std::string> SoundDriversToTry(const std::vector<std::string>& drivers,
+                                           const std::function<AlsaState()>& askAlsa)
+{
+    std::vector<std::string> tried;
+    for (const std::string& name : drivers) {
+        if (name == "disk" || name == "dummy")
+            continue;
+        if (name != "alsa") {
+            tried.push_back(name);
+            continue;
+        }
+        const AlsaState alsa = askAlsa();
+        if (alsa == AlsaState::kCanPlay)
+            tried.push_back(name);
+        if (alsa != AlsaState::kMissing)
+            break;
+    }
+    return tried;
+}
 
 std::vector<int16_t> DecodeWave(std::span<const uint8_t> file)
 {
@@ -117,19 +191,7 @@ void OpenSound()
     // A replay played for its checksums is heard by nobody.
     if (PlaysForChecksums())
         return;
-    QuietAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        PlaySilently();
-        return;
-    }
-    SDL_AudioSpec wanted{};
-    wanted.freq = kRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = 512;
-    wanted.callback = Mix;
-    g_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (g_device == 0) {
+    if (!StartSoundDevice(QuietAlsa())) {
         PlaySilently();
         return;
     }

@@ -20,13 +20,8 @@ constexpr uint32_t kResourceNotFound = 1814;
 constexpr int32_t kWidestSheet = 480;
 constexpr int32_t kTallestSheet = 700;
 
-PlatformCanvas g_windowCanvas = {nullptr, SDL_PIXELFORMAT_RGB888, true, false};
+PlatformCanvas g_windowCanvas = {nullptr, SDL_PIXELFORMAT_RGB888};
 PlatformPicture g_windowPicture = {nullptr};
-
-// The blank picture made for the window's canvas at the frame's size: the back buffer. It is
-// the frame picture itself (FramePicture), which it follows when that is made anew, so the
-// frame's copy to the window costs nothing and needs no pixels of its own.
-PlatformPicture* g_followsFrame = nullptr;
 
 PlatformPicture* ConvertedPicture(SDL_Surface* loaded, uint32_t pixelFormat)
 {
@@ -86,7 +81,7 @@ SDL_Surface* DecodePicture(SDL_RWops* stream)
 
 CanvasHandle NewCanvas(CanvasHandle reference)
 {
-    return new PlatformCanvas{nullptr, reference->pixelFormat, false, false};
+    return new PlatformCanvas{nullptr, reference->pixelFormat};
 }
 
 void FreeCanvas(CanvasHandle canvas) { delete canvas; }
@@ -112,28 +107,17 @@ PictureHandle LoadFilePicture(CanvasHandle reference, const char* path)
 
 PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height)
 {
-    SDL_Surface* frame = PixelsOf(reference);
-    const bool followsFrame = reference->isWindow && frame != nullptr && frame->w == width &&
-                              frame->h == height && g_followsFrame == nullptr;
-    SDL_Surface* pixels =
-        followsFrame ? frame : SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, reference->pixelFormat);
-    if (!followsFrame && pixels != nullptr)
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, reference->pixelFormat);
+    if (pixels != nullptr)
         SDL_SetSurfaceBlendMode(pixels, SDL_BLENDMODE_NONE);
-    auto* picture = new PlatformPicture{pixels};
-    if (followsFrame)
-        g_followsFrame = picture;
-    return picture;
+    return new PlatformPicture{pixels};
 }
 
 void FreePicture(PictureHandle picture)
 {
     if (picture == nullptr)
         return;
-    if (picture == g_followsFrame)
-        g_followsFrame = nullptr;  // the frame picture is the window's, or the presenter's
-    else
-        SDL_FreeSurface(picture->pixels);
-    ShowWholeFrameNext();  // a picture drawn from is gone: the frame's drawings say less now
+    SDL_FreeSurface(picture->pixels);
     delete picture;
 }
 
@@ -147,25 +131,15 @@ void MeasurePicture(PictureHandle picture, int32_t* width, int32_t* height)
 
 CanvasHandle TakeWindowCanvas(WindowHandle window)
 {
-    SDL_Surface* frame = FramePicture(window);
-    if (frame == nullptr)
-        AskForRedraw();  // nothing can be drawn now; the frame is drawn again at the next chance
-    g_windowPicture.pixels = frame;
-    if (g_followsFrame != nullptr)
-        g_followsFrame->pixels = frame;
-    g_windowCanvas.selected = frame != nullptr ? &g_windowPicture : nullptr;
-    if (frame != nullptr)
-        g_windowCanvas.pixelFormat = frame->format->format;
-    g_windowCanvas.drawnOn = false;
+    SDL_Surface* pixels = WindowPixels(window);
+    g_windowPicture.pixels = pixels;
+    g_windowCanvas.selected = pixels != nullptr ? &g_windowPicture : nullptr;
+    if (pixels != nullptr)
+        g_windowCanvas.pixelFormat = pixels->format->format;
     return &g_windowCanvas;
 }
 
-void GiveBackWindowCanvas(WindowHandle window, CanvasHandle canvas)
-{
-    if (canvas->drawnOn)
-        ShowFrame(window);
-    canvas->drawnOn = false;
-}
+void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}
 
 void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t height,
               CanvasHandle from, int32_t fromX, int32_t fromY)
@@ -178,8 +152,6 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
         SDL_Rect sourceRect = {fromX, fromY, width, height};
         SDL_Rect targetRect = {toX, toY, width, height};
         SDL_BlitSurface(source, &sourceRect, target, &targetRect);  // clips both rectangles
-        NoteDrawing(target, source, sourceRect.x, sourceRect.y, targetRect);
-        to->drawnOn = true;
         return;
     }
     CopyArea area = {toX, toY, width, height, fromX, fromY};
@@ -190,10 +162,6 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
     const size_t rowBytes = static_cast<size_t>(area.width) * 4;
     const auto* in = static_cast<const uint8_t*>(source->pixels) + area.fromY * source->pitch + area.fromX * 4;
     auto* out = static_cast<uint8_t*>(target->pixels) + area.toY * target->pitch + area.toX * 4;
-    to->drawnOn = true;
-    if (in == out && source->pitch == target->pitch)
-        return;  // the back buffer onto the window whose pixels it is
-    NoteDrawing(target, source, area.fromX, area.fromY, {area.toX, area.toY, area.width, area.height});
     CopyRows(out, static_cast<size_t>(target->pitch), in, static_cast<size_t>(source->pitch), rowBytes, area.height);
 }
 
@@ -208,16 +176,27 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
     for (const Edge& edge : OutlineEdges(left, top, right, bottom)) {
         const SDL_Rect rect = {edge.x, edge.y, edge.width, edge.height};
         SDL_FillRect(target, &rect, colour);
-        NoteDrawing(target, nullptr, grey, 0, rect);
     }
-    to->drawnOn = true;
 }
 
-bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+// Each colour a whole byte of a four-byte pixel; where it lies in memory follows the byte order.
+int32_t ByteOfShift(Uint8 shift)
+{
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? shift / 8 : 3 - shift / 8;
+}
+
+bool ReadCanvasPixels(CanvasHandle canvas, int32_t width, int32_t height, PixelRows* rows)
 {
     const SDL_Surface* pixels = PixelsOf(canvas);
     if (pixels == nullptr || pixels->w < width || pixels->h < height)
         return false;
-    return SDL_ConvertPixels(width, height, pixels->format->format, pixels->pixels, pixels->pitch,
-                             SDL_PIXELFORMAT_RGB24, rgb, width * 3) == 0;
+    const SDL_PixelFormat* format = pixels->format;
+    const bool byteColours = format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 &&
+                             format->Bloss == 0 && format->Rshift % 8 == 0 && format->Gshift % 8 == 0 &&
+                             format->Bshift % 8 == 0;
+    if (!byteColours)
+        return false;
+    *rows = {static_cast<const uint8_t*>(pixels->pixels), pixels->pitch, 4, ByteOfShift(format->Rshift),
+             ByteOfShift(format->Gshift), ByteOfShift(format->Bshift)};
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "app/options.h"
 #include "app/setup.h"
@@ -25,6 +26,9 @@ bool g_quitPosted = false;
 int32_t g_quitCode = 0;
 
 bool g_redrawAsked = false;
+
+// What came since the messages were last looked at; at the start, anything may have.
+uint32_t g_arrivals = kAnything;
 
 // The desktop entry's id: desktops match the window to its entry and icon by this class.
 constexpr const char* kWindowClass = "io.github.lodestack.Lodestack";
@@ -202,9 +206,28 @@ bool TakeQuit(Message* message)
     return true;
 }
 
+// Reads what came since the last look, and only that: the pads when their news came (or always,
+// for a pad with no device to watch), and the display's events when some wait beyond the
+// server's word that it has read a picture. Messages SDL queued itself need no look.
+void LookAtWhatCame()
+{
+    const uint32_t arrivals = std::exchange(g_arrivals, 0);
+    if ((arrivals & kPadNews) != 0)
+        DrainPadDescriptors();
+    if ((arrivals & kPadNews) != 0 || PadsUnwatched())
+        ReadGamepads();
+    const bool displayNews = (arrivals & kDisplayNews) != 0 && (!ShowsX11Pictures() || DropX11Completions());
+    if ((arrivals & (kDisplayNews | kSignal)) != 0)
+        NoteXlibCalled();
+    if (displayNews || (arrivals & kSignal) != 0)
+        SDL_PumpEvents();
+}
+
 }  // namespace
 
 bool QuitPosted() { return g_quitPosted || EndingSignalCaught(); }
+
+void NoteArrival(uint32_t arrivals) { g_arrivals |= arrivals; }
 
 void PostQuit(int32_t exitCode)
 {
@@ -235,16 +258,20 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     if (g_mainWindow.window == nullptr)
         FailCreation();
     SizeForScale(g_mainWindow.window);
-    SetWindowIcon(g_mainWindow.window);
-    SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
-    SDL_SetWindowHitTest(g_mainWindow.window, DragAnywhere, nullptr);
     WatchX11Display(g_mainWindow.window);
+    StartX11Pictures(g_mainWindow.window);
     StartKeyState();
-    OpenGamepads();
-    OpenSound();
 
     SetUpGame(&g_mainWindow);
     SDL_ShowWindow(g_mainWindow.window);
+    // What the first frame does not need waits until it is on the screen: the pads and the sound
+    // take a while to find.
+    ShowFirstFrame(&g_mainWindow);
+    SetWindowIcon(g_mainWindow.window);
+    SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+    SDL_SetWindowHitTest(g_mainWindow.window, DragAnywhere, nullptr);
+    OpenGamepads();
+    OpenSound();
     return &g_mainWindow;
 }
 
@@ -257,19 +284,23 @@ bool TakeLiveMessage(Message* message)
         *message = {MessageKind::kRedraw, 0};
         return true;
     }
-    ReadGamepads();
+    LookAtWhatCame();
     if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
         *message = {MessageKind::kKeyDown, padKey};
         return true;
     }
     SDL_Event event;
-    if (SDL_PollEvent(&event) == 0)
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
         return false;
+    NoteXlibCalled();  // SDL may call it for what the message asks, and the game for what it means
     *message = Translate(event);
     return true;
 }
 
-SDL_Surface* WindowPixels(WindowHandle window) { return SDL_GetWindowSurface(window->window); }
+SDL_Surface* WindowPixels(WindowHandle window)
+{
+    return ShowsX11Pictures() ? X11WindowPixels(window->window) : SDL_GetWindowSurface(window->window);
+}
 
 void ShowMessage(const char* text, const char* caption, bool isError)
 {

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
-// SDL backend: the X connection under SDL's window, slept on while the game waits, the
+// SDL backend: the X connection under SDL's window, for the game's wait to sleep on, the
 // display's loss and the server's errors, which end the game, and the desktop's scale.
 #include <SDL_syswm.h>
 #include <dlfcn.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "gfx/frame_scale.h"
@@ -43,6 +41,10 @@ constexpr const char* kXErrorNames[] = {
     "BadCursor", "BadFont",    "BadMatch",  "BadDrawable", "BadAccess", "BadAlloc",
     "BadColor",  "BadGC",      "BadIDChoice", "BadName",   "BadLength", "BadImplementation",
 };
+
+// Whether Xlib may have been called since the connection was last read: only then can it hold
+// events it read meanwhile. At the start, it may.
+bool g_xlibCalled = true;
 
 // Xlib calls this when the connection to the X server is gone, and exits when it returns; the
 // exit would then run SDL's clean-up, which waits forever on the dead connection. So the game
@@ -182,19 +184,18 @@ void WatchX11Display(SDL_Window* window)
     WatchX11Errors(window);
 }
 
-bool WaitOnX11(int64_t dueNs)
+int X11Connection() { return g_display != nullptr ? g_connection : -1; }
+
+// Xlib may have read events off the connection into a queue of its own (its XCB queue) while
+// it waited for a reply or wrote requests, where only a reading finds them; where it was not
+// called since the last reading, its own queue is all there is.
+bool X11EventsRead()
 {
     if (g_display == nullptr)
         return false;
-    // Events may have been read off the connection already (while a frame was shown, say)
-    // without being SDL's yet; reading also finds a dead connection at once.
-    if (g_xlib.eventsQueued(g_display, QueuedAfterReading) > 0)
-        return true;
-    const int64_t aheadNs = dueNs - MonotonicNs();
-    if (aheadNs <= 0)
-        return true;
-    pollfd connection = {g_connection, POLLIN, 0};
-    const timespec timeout = TimespecOf(aheadNs);
-    ppoll(&connection, 1, &timeout, nullptr);
-    return true;
+    const int mode = g_xlibCalled ? QueuedAfterReading : QueuedAlready;
+    g_xlibCalled = false;
+    return g_xlib.eventsQueued(g_display, mode) > 0;
 }
+
+void NoteXlibCalled() { g_xlibCalled = true; }

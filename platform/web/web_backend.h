@@ -23,14 +23,13 @@ struct PlatformPicture {
 struct PlatformCanvas {
     PlatformPicture* selected;
     bool isWindow;
-    bool drawnOn;  // the window's canvas shows its picture when given back
 };
 
 // The window's own pixels, made when the window is created.
 PlatformPicture* WindowPicture();
 
-// Puts the window's pixels on the page's canvas.
-void ShowWindowPicture();
+// Puts the rectangle `rect` of the window's pixels on the page's canvas, where it lies.
+void ShowWindowPicture(FrameArea rect);
 
 // Queues a message for TakeLiveMessage and ends the wait for one.
 void PassToGame(Message message);

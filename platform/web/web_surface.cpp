@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Browser backend of the seam: pictures as pixel buffers in the canvas's byte order, canvases,
-// the window's canvas, and the two drawing primitives.
+// the window's canvas, the two drawing primitives, and the frame's changes put on the page.
 #include <stb_image.h>
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kResourceNotFound = 1814;
 constexpr int kBytesPerPixel = 4;
 
-PlatformCanvas g_windowCanvas = {nullptr, true, false};
+PlatformCanvas g_windowCanvas = {nullptr, true};
 PlatformPicture* g_sharesWindow = nullptr;  // the blank picture made of the window's own pixels
 
 PlatformPicture* NewPicture(int32_t width, int32_t height)
@@ -72,7 +72,7 @@ void FillRect(PlatformPicture* target, int32_t left, int32_t top, int32_t width,
 
 }  // namespace
 
-CanvasHandle NewCanvas(CanvasHandle) { return new PlatformCanvas{nullptr, false, false}; }
+CanvasHandle NewCanvas(CanvasHandle) { return new PlatformCanvas{nullptr, false}; }
 
 void FreeCanvas(CanvasHandle canvas) { delete canvas; }
 
@@ -123,15 +123,37 @@ void MeasurePicture(PictureHandle picture, int32_t* width, int32_t* height)
 CanvasHandle TakeWindowCanvas(WindowHandle)
 {
     g_windowCanvas.selected = WindowPicture();
-    g_windowCanvas.drawnOn = false;
     return &g_windowCanvas;
 }
 
-void GiveBackWindowCanvas(WindowHandle, CanvasHandle canvas)
+void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}
+
+// The rectangles reach the window's pixels (they are the back buffer's own, as a rule), and the
+// one rectangle round them all is put on the page's canvas.
+void ShowFrameRects(WindowHandle, CanvasHandle windowCanvas, CanvasHandle frame, const FrameArea* rects,
+                    int32_t count)
 {
-    if (canvas->drawnOn)
-        ShowWindowPicture();
-    canvas->drawnOn = false;
+    PlatformPicture* window = PictureOf(windowCanvas);
+    const PlatformPicture* composed = PictureOf(frame);
+    if (window == nullptr || composed == nullptr || count == 0)
+        return;
+    int32_t left = window->width, top = window->height, right = 0, bottom = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        CopyArea area = {rects[i].x, rects[i].y, rects[i].width, rects[i].height, rects[i].x, rects[i].y};
+        if (!ClipCopy(area, composed->width, composed->height, window->width, window->height))
+            continue;
+        if (composed->rgba != window->rgba)
+            CopyRows(PixelAt(window, area.toX, area.toY), static_cast<size_t>(window->width) * kBytesPerPixel,
+                     PixelAt(composed, area.fromX, area.fromY),
+                     static_cast<size_t>(composed->width) * kBytesPerPixel,
+                     static_cast<size_t>(area.width) * kBytesPerPixel, area.height);
+        left = std::min(left, area.toX);
+        top = std::min(top, area.toY);
+        right = std::max(right, area.toX + area.width);
+        bottom = std::max(bottom, area.toY + area.height);
+    }
+    if (right > left && bottom > top)
+        ShowWindowPicture({left, top, right - left, bottom - top});
 }
 
 void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t height,
@@ -146,7 +168,6 @@ void CopyRect(CanvasHandle to, int32_t toX, int32_t toY, int32_t width, int32_t 
         return;
     const uint8_t* in = PixelAt(source, area.fromX, area.fromY);
     uint8_t* out = PixelAt(target, area.toX, area.toY);
-    to->drawnOn = true;
     if (in == out)
         return;  // the back buffer onto the window whose pixels it is
     CopyRows(out, static_cast<size_t>(target->width) * kBytesPerPixel, in,
@@ -162,20 +183,14 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
     if (PlatformPicture* target = PictureOf(to); target != nullptr) {
         for (const Edge& edge : OutlineEdges(left, top, right, bottom))
             FillRect(target, edge.x, edge.y, edge.width, edge.height, colour);
-        to->drawnOn = true;
     }
 }
 
-bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+bool ReadCanvasPixels(CanvasHandle canvas, int32_t width, int32_t height, PixelRows* rows)
 {
     const PlatformPicture* picture = PictureOf(canvas);
     if (picture == nullptr || picture->width < width || picture->height < height)
         return false;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const uint8_t* pixel = PixelAt(picture, x, y);
-            std::memcpy(rgb, pixel, 3);
-            rgb += 3;
-        }
+    *rows = {picture->rgba, picture->width * kBytesPerPixel, kBytesPerPixel, 0, 1, 2};
     return true;
 }

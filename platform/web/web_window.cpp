@@ -32,13 +32,16 @@ EM_JS(bool, OpenCanvas, (int32_t width, int32_t height), {
     return true;
 });
 
-EM_JS(void, PutPixelsOnCanvas, (const uint8_t* rgba, int32_t width, int32_t height), {
+// Puts the rectangle at (x, y) of `width` x `height` pixels of the picture on the canvas, where it
+// lies in the picture.
+EM_JS(void, PutPixelsOnCanvas, (const uint8_t* rgba, int32_t width, int32_t height, int32_t x, int32_t y,
+                                int32_t rectWidth, int32_t rectHeight), {
     const screen = Module['lodestackScreen'];
     // The picture is read straight from the program's memory, which never moves.
     if (!screen.image || screen.image.data.buffer !== HEAPU8.buffer || screen.image.data.byteOffset !== rgba)
         screen.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
                                      width, height);
-    screen.context.putImageData(screen.image, 0, 0);
+    screen.context.putImageData(screen.image, 0, 0, x, y, rectWidth, rectHeight);
 });
 
 EM_JS(void, ShowOnPage, (const char* text, const char* caption, bool isError), {
@@ -87,9 +90,10 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
 
 PlatformPicture* WindowPicture() { return &g_windowPicture; }
 
-void ShowWindowPicture()
+void ShowWindowPicture(FrameArea rect)
 {
-    PutPixelsOnCanvas(g_windowPicture.rgba, g_windowPicture.width, g_windowPicture.height);
+    PutPixelsOnCanvas(g_windowPicture.rgba, g_windowPicture.width, g_windowPicture.height, rect.x, rect.y,
+                      rect.width, rect.height);
 }
 
 void ShowMessage(const char* text, const char* caption, bool isError)

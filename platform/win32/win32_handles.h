@@ -35,10 +35,6 @@ constexpr LPARAM kAltHeld = LPARAM{1} << 29;
 // a time from now. Unlike Sleep it is not rounded to whole milliseconds.
 extern "C" __declspec(dllimport) LONG WINAPI NtDelayExecution(BOOLEAN alertable, LARGE_INTEGER* interval);
 
-// A bitmap whose pixels the program reads and writes at `pixels`: 32 bits a pixel (blue, green,
-// red and a spare byte), top row first; null when it cannot be made (win32_surface.cpp).
-HBITMAP NewReadableBitmap(int32_t width, int32_t height, void** pixels);
-
 // Hands a message from the window procedure to the game, which takes it at its next pass.
 void PassToGame(Message message);
 

@@ -8,17 +8,19 @@
 
 namespace {
 
-// CREATE_WAITABLE_TIMER_HIGH_RESOLUTION: Windows before 10 (1803) refuses it.
-constexpr DWORD kHighResolutionTimer = 0x2;
-
-// Wine's timers, high-resolution or not, count in whole milliseconds and mostly wake 0.2 to
-// 1.2 ms after their time. So a wait asks its timer to ring this long before the due instant,
-// and sleeps the rest with a call that is not rounded to milliseconds.
-constexpr int64_t kTimerLeadUs = 1250;
+// Wine's waits count in whole milliseconds and mostly wake 0.2 to 1.2 ms after their time. So a
+// wait for a message ends this long before the due instant, and sleeps the rest with a call that
+// is not rounded to milliseconds.
+constexpr int64_t kWaitLeadUs = 1250;
 
 // Messages the window procedure has for the game; a modal loop inside one dispatch (a drag, say)
 // may leave several.
 std::deque<Message> g_forTheGame;
+
+// Whether the queue may hold a message not yet looked at: until a look finds none, and again
+// once a wait ends for one. A pass after a frame, say, does not ask the queue (under Wine every
+// look is a call to its server): what came meanwhile ends the next wait at once.
+bool g_queueMayHold = true;
 
 int64_t CounterFrequency()
 {
@@ -62,23 +64,16 @@ LARGE_INTEGER FromNow(int64_t counts)
     return interval;
 }
 
-HANDLE MakeWaitTimer()
+// Sleeps until a message waits or, in whole milliseconds, no later than the counter reaches
+// `endAt`; true when it was the time. Its own timeout, not a timer set for each wait: a timer is
+// one more call to Wine's server every time.
+bool WaitForMessageOrCounter(int64_t endAt)
 {
-    const HANDLE fine = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
-    return fine != nullptr ? fine : CreateWaitableTimerW(nullptr, FALSE, nullptr);
-}
-
-// Sleeps until a message waits or the counter reaches `ringAt`; true when it was the time.
-bool WaitForMessageOrCounter(int64_t ringAt)
-{
-    static const HANDLE timer = MakeWaitTimer();
-    const int64_t ahead = ringAt - CounterNow();
+    const int64_t ahead = endAt - CounterNow();
     if (ahead <= 0)
         return true;
-    const LARGE_INTEGER due = FromNow(ahead);
-    SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
-    return MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
-           WAIT_OBJECT_0;
+    const auto wholeMs = static_cast<DWORD>(ahead * 1000 / g_frequency);
+    return MsgWaitForMultipleObjectsEx(0, nullptr, wholeMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT;
 }
 
 void SleepUntilCounter(int64_t dueAt)
@@ -108,8 +103,12 @@ bool TakeLiveMessage(Message* message)
     }
     if (g_forTheGame.empty()) {
         MSG platformMessage;
-        if (PeekMessageA(&platformMessage, nullptr, 0, 0, PM_REMOVE) == 0)
+        if (!g_queueMayHold)
             return false;
+        if (PeekMessageA(&platformMessage, nullptr, 0, 0, PM_REMOVE) == 0) {
+            g_queueMayHold = false;
+            return false;
+        }
         if (platformMessage.message == WM_QUIT) {
             *message = {MessageKind::kQuit, static_cast<int32_t>(platformMessage.wParam)};
             return true;
@@ -126,14 +125,17 @@ bool TakeLiveMessage(Message* message)
     return true;
 }
 
-// Input-available wakes on messages already in the queue too: one message a pass leaves some.
-// The last stretch, shorter than the timer's lead, is slept without looking at the queue: a
-// message arriving then waits for the due pass, which follows at once.
+// Input-available wakes on messages already in the queue too: one message a pass leaves some,
+// and the passes since the last look may have left others. The last stretch, shorter than the
+// wait's lead, is slept without looking at the queue: a message arriving then waits for the due
+// pass, which follows at once.
 void WaitForLiveMessage(uint32_t dueTick)
 {
     if (!g_forTheGame.empty())
         return;
     const int64_t dueAt = CounterAtTick(dueTick);
-    if (WaitForMessageOrCounter(dueAt - kTimerLeadUs * g_frequency / 1000000))
+    if (WaitForMessageOrCounter(dueAt - kWaitLeadUs * g_frequency / 1000000))
         SleepUntilCounter(dueAt);
+    else
+        g_queueMayHold = true;
 }

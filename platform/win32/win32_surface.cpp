@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Win32 backend of the seam: pictures as GDI bitmaps, canvases as memory device contexts, the
-// opaque copy and the flash outline, and message boxes.
+// opaque copy and the flash outline, a canvas's pixels read, and message boxes.
 #include "platform/win32/win32_handles.h"
 
 CanvasHandle NewCanvas(CanvasHandle reference) { return FromDc(CreateCompatibleDC(AsDc(reference))); }
@@ -67,8 +67,27 @@ void OutlineRect(CanvasHandle to, int32_t left, int32_t top, int32_t right, int3
     DeleteObject(SelectObject(dc, GetStockObject(BLACK_BRUSH)));
 }
 
-HBITMAP NewReadableBitmap(int32_t width, int32_t height, void** pixels)
+namespace {
+
+// A picture of known layout, blue, green, red and a spare byte a pixel, top row first, that a
+// canvas's picture is copied into to be read: one selected into a device context cannot be read
+// directly. Made once, at the size read.
+struct ReadableCopy {
+    HBITMAP bitmap;
+    HDC dc;
+    void* bits;
+    int32_t width, height;
+};
+ReadableCopy g_readable = {nullptr, nullptr, nullptr, 0, 0};
+
+bool MakeReadable(HDC reference, int32_t width, int32_t height)
 {
+    if (g_readable.bitmap != nullptr && g_readable.width == width && g_readable.height == height)
+        return true;
+    if (g_readable.bitmap != nullptr) {
+        DeleteDC(g_readable.dc);
+        DeleteObject(g_readable.bitmap);
+    }
     BITMAPINFO layout = {};
     layout.bmiHeader.biSize = sizeof layout.bmiHeader;
     layout.bmiHeader.biWidth = width;
@@ -76,30 +95,28 @@ HBITMAP NewReadableBitmap(int32_t width, int32_t height, void** pixels)
     layout.bmiHeader.biPlanes = 1;
     layout.bmiHeader.biBitCount = 32;
     layout.bmiHeader.biCompression = BI_RGB;
-    return CreateDIBSection(nullptr, &layout, DIB_RGB_COLORS, pixels, nullptr, 0);
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &layout, DIB_RGB_COLORS, &bits, nullptr, 0);
+    g_readable = {bitmap, nullptr, bits, width, height};
+    if (bitmap == nullptr)
+        return false;
+    g_readable.dc = CreateCompatibleDC(reference);
+    SelectObject(g_readable.dc, g_readable.bitmap);
+    return true;
 }
 
-// The canvas's picture is copied into one of known layout, since a picture selected into a
-// device context cannot be read directly.
-bool ReadCanvasRgb(CanvasHandle canvas, int32_t width, int32_t height, uint8_t* rgb)
+}  // namespace
+
+bool ReadCanvasPixels(CanvasHandle canvas, int32_t width, int32_t height, PixelRows* rows)
 {
-    void* bits = nullptr;
-    const HBITMAP copy = NewReadableBitmap(width, height, &bits);
-    if (copy == nullptr)
+    BITMAP picture = {};
+    const HGDIOBJ selected = GetCurrentObject(AsDc(canvas), OBJ_BITMAP);
+    if (selected == nullptr || GetObjectA(selected, sizeof picture, &picture) == 0 || picture.bmWidth < width ||
+        picture.bmHeight < height || !MakeReadable(AsDc(canvas), width, height))
         return false;
-    const HDC copyDc = CreateCompatibleDC(AsDc(canvas));
-    const HGDIOBJ previous = SelectObject(copyDc, copy);
-    const bool copied = BitBlt(copyDc, 0, 0, width, height, AsDc(canvas), 0, 0, SRCCOPY) != 0;
+    if (BitBlt(g_readable.dc, 0, 0, width, height, AsDc(canvas), 0, 0, SRCCOPY) == 0)
+        return false;
     GdiFlush();
-    const auto* bgrx = static_cast<const uint8_t*>(bits);
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    for (size_t pixel = 0; copied && pixel < pixels; ++pixel) {
-        rgb[3 * pixel + 0] = bgrx[4 * pixel + 2];
-        rgb[3 * pixel + 1] = bgrx[4 * pixel + 1];
-        rgb[3 * pixel + 2] = bgrx[4 * pixel + 0];
-    }
-    SelectObject(copyDc, previous);
-    DeleteDC(copyDc);
-    DeleteObject(copy);
-    return copied;
+    *rows = {static_cast<const uint8_t*>(g_readable.bits), width * 4, 4, 2, 1, 0};
+    return true;
 }

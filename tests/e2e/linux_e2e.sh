@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Linux program under Xvfb: its window, the class a desktop knows it by and its icon, its
-# first frame, a short game by real key events, and its two ways to end; what it says without a
+# first frame, the menu cursor moved and back, a short game by real key events, and its two ways
+# to end; what it says without a
 # display or a sound device; and a replay of the game played for checksums, which opens no sound.
 # usage: linux_e2e.sh GAME GOLDEN-DIR REQUEST-CLOSE
 set -u
@@ -18,6 +19,7 @@ id=io.github.lodestack.Lodestack
     fail "the window's class is not the desktop entry's id: $(xprop -id "$WINDOW" WM_CLASS)"
 xprop -id "$WINDOW" _NET_WM_ICON | head -n 1 | grep -q "Icon (64 x 64):" || fail "no 64 x 64 window icon"
 expect_golden_menu
+expect_menu_cursor_moves
 play_short_game
 expect_pause_panel
 expect_no_keys_without_focus

@@ -155,6 +155,24 @@ expect_golden_menu() {
     [ "$diff" = 0 ] || fail "the menu differs from the golden menu frame in $diff pixels"
 }
 
+# The menu cursor moved to Difficulty by key-downs and back: the frames change only where the
+# markers go, and the screen must then be the golden frame whole.
+expect_menu_cursor_moves() {
+    local diff
+    xdo windowfocus "$WINDOW"
+    sleep 0.3
+    xdo key Down Down Down
+    sleep 0.4
+    screenshot "$WORK/cursor.png"
+    diff=$(differing_pixels "$WORK/cursor.png" "$GOLDEN/menu_difficulty_item.bmp")
+    [ "$diff" = 0 ] || fail "with the cursor moved to Difficulty, $diff pixels differ from the golden frame"
+    xdo key Up Up Up
+    sleep 0.4
+    screenshot "$WORK/cursor.png"
+    diff=$(differing_pixels "$WORK/cursor.png" "$GOLDEN/menu_start.bmp")
+    [ "$diff" = 0 ] || fail "with the cursor back on Start, $diff pixels differ from the golden frame"
+}
+
 # Enter starts; the first piece comes within 1.5 s and falls; Left moves it; Space pauses.
 play_short_game() {
     xdo windowfocus "$WINDOW"

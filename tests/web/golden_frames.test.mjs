@@ -33,9 +33,10 @@ for (const name of goldens)
         assert.equal(differing, 0, `${name}: ${differing} pixels differ, the first at ${first}`);
     });
 
-// What ReadCanvasRgb gives for the back buffer or the window, as base64; null when it refuses.
+// The colours ReadCanvasPixels gives for the back buffer or the window, as base64; null when it
+// refuses.
 const readCanvas = (window, width, height) => page.evaluate(`(() => {
-    const at = Module._ProbeReadCanvasRgb(${window}, ${width}, ${height});
+    const at = Module._ProbeReadCanvasPixels(${window}, ${width}, ${height});
     if (!at)
         return null;
     let text = '';
@@ -51,7 +52,7 @@ const kReads = [
     { name: 'the window, a column more than it has', window: 1, width: 481, height: 480, reads: false },
 ];
 
-test('ReadCanvasRgb reads the composed frame, and refuses a size larger than the picture', async t => {
+test('ReadCanvasPixels reads the composed frame, and refuses a size larger than the picture', async t => {
     await compose('game');
     const golden = goldenRgb('game');
     for (const { name, window, width, height, reads } of kReads)

@@ -151,12 +151,27 @@ const shownChecksums = page => page.evaluate(`(() => {
             rgb.set(rgba.subarray(from, from + 3), to);
         if (pageFooter.every((byte, i) => rgb[footerAt + i] === byte))
             rgb.set(commonFooter, footerAt);
-        const view = new DataView(rgb.buffer);
-        const kPrime = 0x100000001b3n, kMask = (1n << 64n) - 1n;
-        let hash = 0xcbf29ce484222325n;
-        for (let at = 0; at < rgb.length; at += 8)
-            hash = ((hash ^ view.getBigUint64(at, true)) * kPrime) & kMask;
-        return hash.toString(16).padStart(16, '0');
+        // The checksum as app/checksums.h defines it, worked out here apart from the game's code:
+        // pixels 0x00RRGGBB two to a 64-bit word, the words in turn to eight lanes, folded at the end.
+        const kMask = (1n << 64n) - 1n, kFactor = 0x9E3779B97F4A7C15n;
+        const mix = value => {
+            value ^= value >> 33n;
+            value = (value * 0xFF51AFD7ED558CCDn) & kMask;
+            value ^= value >> 33n;
+            value = (value * 0xC4CEB9FE1A85EC53n) & kMask;
+            return value ^ (value >> 33n);
+        };
+        const lanes = Array.from({ length: 8 }, (_, i) => (kFactor * BigInt(i + 1)) & kMask);
+        const pixel = at => (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
+        let words = 0;
+        for (let at = 0; at < rgb.length; at += 6, ++words) {
+            const word = BigInt(pixel(at)) | (BigInt(pixel(at + 3)) << 32n);
+            lanes[words % 8] = ((lanes[words % 8] ^ word) * kFactor) & kMask;
+        }
+        let total = BigInt(words);
+        for (const lane of lanes)
+            total = mix(total ^ lane);
+        return 'lanes8:' + total.toString(16).padStart(16, '0');
     });
 })()`);
 

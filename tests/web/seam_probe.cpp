@@ -60,13 +60,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool ComposeGolden(const char* name)
     return false;
 }
 
-// The back buffer's pixels, or the window's, as ReadCanvasRgb reads them; none when it refuses.
-extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* ProbeReadCanvasRgb(bool window, int32_t width, int32_t height)
+// The red, green and blue bytes of the back buffer's pixels, or the window's, as ReadCanvasPixels
+// lays them out; none when it refuses.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* ProbeReadCanvasPixels(bool window, int32_t width, int32_t height)
 {
     static std::vector<uint8_t> rgb;
-    rgb.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+    rgb.clear();
     const CanvasHandle canvas = window ? TakeWindowCanvas(g_window) : g_backBuffer.DeviceContext();
-    const bool read = ReadCanvasRgb(canvas, width, height, rgb.data());
+    PixelRows rows{};
+    const bool read = ReadCanvasPixels(canvas, width, height, &rows);
+    for (int32_t y = 0; read && y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t* pixel = rows.first + y * rows.stride + x * rows.pixelBytes;
+            rgb.insert(rgb.end(), {pixel[rows.redByte], pixel[rows.greenByte], pixel[rows.blueByte]});
+        }
     if (window)
         GiveBackWindowCanvas(g_window, canvas);
     return read ? rgb.data() : nullptr;

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// The checksum of a frame's colours: its values as its definition gives them, the same whatever
+// the layout the pixels lie in, and a different one for any pixel changed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/checksums.h"
+
+namespace {
+
+struct Colour {
+    uint8_t red, green, blue;
+};
+
+// A pattern with no two neighbours alike.
+Colour ColourAt(int32_t x, int32_t y)
+{
+    return {static_cast<uint8_t>(7 * x + 13 * y), static_cast<uint8_t>(x * y + 5), static_cast<uint8_t>((3 * x) ^ y)};
+}
+
+// Pixels of `width` x `height` in a layout: `pixelBytes` bytes a pixel, each colour at its
+// byte, `padding` spare bytes after each row, every other byte 0xA5.
+struct Layout {
+    const char* name;
+    int32_t pixelBytes, redByte, greenByte, blueByte, padding;
+};
+
+struct Picture {
+    std::vector<uint8_t> bytes;
+    PixelRows rows;
+};
+
+template <typename ColourOf>
+Picture Lay(const Layout& layout, int32_t width, int32_t height, ColourOf colourAt)
+{
+    const int32_t stride = width * layout.pixelBytes + layout.padding;
+    Picture picture{std::vector<uint8_t>(static_cast<size_t>(stride * height), 0xA5), {}};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* pixel = picture.bytes.data() + y * stride + x * layout.pixelBytes;
+            const Colour colour = colourAt(x, y);
+            pixel[layout.redByte] = colour.red;
+            pixel[layout.greenByte] = colour.green;
+            pixel[layout.blueByte] = colour.blue;
+        }
+    picture.rows = {picture.bytes.data(), stride, layout.pixelBytes, layout.redByte, layout.greenByte,
+                    layout.blueByte};
+    return picture;
+}
+
+const Layout kLayouts[] = {
+    {"blue, green, red, spare (Linux and Windows)", 4, 2, 1, 0, 0},
+    {"red, green, blue, alpha (the browser)", 4, 0, 1, 2, 0},
+    {"red, green, blue (a screenshot)", 3, 0, 1, 2, 0},
+    {"spare, red, green, blue", 4, 1, 2, 3, 0},
+    {"blue, green, red, spare, rows padded", 4, 2, 1, 0, 12},
+    {"red, green, blue, alpha, rows padded", 4, 0, 1, 2, 8},
+};
+
+// The values were worked out with the definition in app/checksums.h, step by step, apart from
+// this code: pixels 0x00RRGGBB, two to a word, the words dealt to eight lanes in turn.
+TEST(ColourChecksum, HasTheValuesItsDefinitionGivesInEveryLayout)
+{
+    const struct {
+        const char* name;
+        int32_t width, height;
+        uint64_t checksum;
+    } cases[] = {
+        {"one pixel, alone in its word", 1, 1, 0x79d45ee9e511c744u},
+        {"a row of three: a word and a pixel alone", 3, 1, 0xd42314cf7a222c5cu},
+        {"two rows of 17: the second starts at the second lane", 17, 2, 0x9987a5b0b1bb74ecu},
+        {"two rows of 32: two whole rounds of the lanes each", 32, 2, 0xc2a9156c20a3a1c4u},
+        {"three rows as wide as the frame", 480, 3, 0x96c2466f562554bau},
+    };
+    for (const auto& c : cases)
+        for (const Layout& layout : kLayouts) {
+            const Picture picture = Lay(layout, c.width, c.height, ColourAt);
+            EXPECT_EQ(ColourChecksum(picture.rows, c.width, c.height), c.checksum) << c.name << ", " << layout.name;
+        }
+}
+
+// A changed pixel, or two that trade places, anywhere: in each lane and at the ends of rows.
+TEST(ColourChecksum, AnyPixelChangedChangesIt)
+{
+    constexpr int32_t kWidth = 48, kHeight = 5, kPixels = kWidth * kHeight;
+    for (const Layout& layout : kLayouts) {
+        const uint64_t whole = ColourChecksum(Lay(layout, kWidth, kHeight, ColourAt).rows, kWidth, kHeight);
+        for (int32_t at = 0; at < kPixels; ++at) {
+            const Picture changed = Lay(layout, kWidth, kHeight, [&](int32_t x, int32_t y) {
+                Colour colour = ColourAt(x, y);
+                if (y * kWidth + x == at)
+                    colour.blue ^= 1;
+                return colour;
+            });
+            EXPECT_NE(ColourChecksum(changed.rows, kWidth, kHeight), whole) << layout.name << ", pixel " << at;
+            const int32_t next = (at + 1) % kPixels;
+            const Picture swapped = Lay(layout, kWidth, kHeight, [&](int32_t x, int32_t y) {
+                const int32_t k = y * kWidth + x;
+                const int32_t from = k == at ? next : k == next ? at : k;
+                return ColourAt(from % kWidth, from / kWidth);
+            });
+            EXPECT_NE(ColourChecksum(swapped.rows, kWidth, kHeight), whole)
+                << layout.name << ", pixel " << at << " and the next swapped";
+        }
+    }
+}
+
+}  // namespace
