@@ -20,6 +20,7 @@
 #include "menu/menu.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/golden_states.h"
+#include "tests/screen_scenes.h"
 
 #ifndef LODESTACK_GOLDEN_DIR
 #error "LODESTACK_GOLDEN_DIR names the folder of the golden frames"
@@ -100,54 +101,19 @@ void Show()
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(Screen, TheMenuCursorMovingAndBack)
+TEST_F(Screen, ScenesShownAFewRectanglesAtATime)
 {
-    ASSERT_TRUE(ScreenShows("menu_start"));
-    g_menuCursor = kItemDifficulty;
-    Show();
-    EXPECT_TRUE(ScreenShows("menu_difficulty_item"));
-    g_menuCursor = kItemStart;
-    Show();
-    EXPECT_TRUE(ScreenShows("menu_start"));
-}
-
-TEST_F(Screen, APieceMovingDown)
-{
-    LayOutKnownGame();
-    // The falling S a row higher first, then where the known game has it.
-    for (int32_t cell : {134, 135, 143, 144})
-        g_well[cell].color = 0;
-    for (int32_t cell : {124, 125, 133, 134})
-        g_well[cell].color = 5;
-    Show();
-    ResetToGoldenStart();
-    LayOutKnownGame();
-    Show();
-    EXPECT_TRUE(ScreenShows("game"));
-}
-
-TEST_F(Screen, TheFlashGrowingAndFading)
-{
-    LayOutKnownGame();
-    Show();
-    g_flashing = 1;
-    g_flashRect = {30, 430, 230, 450};
-    for (int frame = 1; frame <= 5; ++frame)
-        Show();
-    EXPECT_TRUE(ScreenShows("flash_frame_5"));
-}
-
-TEST_F(Screen, ThePanelsComingAndGoing)
-{
-    LayOutKnownGame();
-    Show();
-    g_paused = 1;
-    Show();
-    EXPECT_TRUE(ScreenShows("paused"));
-    g_paused = 0;
-    g_gameOver = 1;
-    Show();
-    EXPECT_TRUE(ScreenShows("game_over"));
+    for (const ScreenScene& scene : kScreenScenes) {
+        SCOPED_TRACE(scene.name);
+        SetUp();
+        for (const ScreenStep& step : scene.steps) {
+            step.arrange();
+            Show();
+            if (step.golden != nullptr) {
+                EXPECT_TRUE(ScreenShows(step.golden));
+            }
+        }
+    }
 }
 
 }  // namespace
