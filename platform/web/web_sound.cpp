@@ -10,11 +10,14 @@ namespace {
 
 // Web Audio is made on the first key press, click or touch, when the browser allows sound; before
 // that, cues are not heard. Each sound is decoded by the browser the first time it is played
-// and starts as soon as it is, unless another cue or a stop came first.
+// and starts as soon as it is, unless another cue or a stop came first. A running context keeps
+// the browser's audio thread mixing silence for as long as it runs, which cost a playing page a
+// sixth more than all else it does; so the context rests whenever no cue sounds, and the next
+// cue wakes it, a little late.
 EM_JS(void, OpenAudio, (), {
     const opened = Module['lodestackSound'];
     if (opened) {
-        if (opened.context.state === 'suspended')
+        if (opened.context.state === 'suspended' && !opened.resting)
             opened.context.resume().catch(() => {});
         return;
     }
@@ -34,11 +37,36 @@ EM_JS(void, OpenAudio, (), {
         source: null,
         wanted: 0,           // the cue asked for last, until it ends or is stopped
         playing: 0,          // the cue that sounds now
+        resting: false,      // suspended by the game for want of a cue, not by the browser
+        restTimer: 0,
+        // A cue cut off rests the context once it has ended: a context that rests ends nothing.
         stop() {
-            if (sound.source)
-                sound.source.stop();
+            const source = sound.source;
             sound.source = null;
             sound.playing = sound.wanted = 0;
+            if (source) {
+                source.onended = () => sound.restSoon();
+                source.stop();
+            } else {
+                sound.restSoon();
+            }
+        },
+        // After the task that ended a cue, in which the next may begin.
+        restSoon() {
+            clearTimeout(sound.restTimer);
+            sound.restTimer = setTimeout(() => {
+                if (sound.wanted !== 0 || context.state !== 'running')
+                    return;
+                sound.resting = true;
+                context.suspend().catch(() => {});
+            });
+        },
+        wake() {
+            clearTimeout(sound.restTimer);
+            if (!sound.resting)
+                return;
+            sound.resting = false;
+            context.resume().catch(() => {});
         },
         startDecoded(id, buffer) {
             if (sound.wanted !== id || sound.playing !== 0)
@@ -47,8 +75,10 @@ EM_JS(void, OpenAudio, (), {
             source.buffer = buffer;
             source.connect(context.destination);
             source.onended = () => {
-                if (sound.source === source)
-                    sound.stop();
+                if (sound.source !== source)
+                    return;
+                sound.source = null;
+                sound.stop();
             };
             source.start();
             sound.source = source;
@@ -62,13 +92,14 @@ EM_JS(void, StartWave, (int32_t id, const uint8_t* bytes, int32_t size), {
     if (!sound)
         return;
     sound.stop();
+    sound.wake();
     sound.wanted = id;
     if (!sound.decoded.has(id))
         sound.decoded.set(id, size > 0 ? sound.context.decodeAudioData(HEAPU8.slice(bytes, bytes + size).buffer)
                                        : Promise.reject(new Error('no such sound')));
     sound.decoded.get(id).then(buffer => sound.startDecoded(id, buffer), () => {
         if (sound.wanted === id)
-            sound.wanted = 0;  // a sound that cannot be decoded is simply not heard
+            sound.stop();  // a sound that cannot be decoded is simply not heard
     });
 });
 

@@ -136,8 +136,10 @@ for (const screen of [kUpright, kOnItsSide])
         await sleep(1.8);
         const spawned = pieceCells(await canvasRgb(page), kEmptyWell);
         assert.equal(spawned.length, 4, 'Enter did not start a game');
-        assert.equal(await page.evaluate(`Module.lodestackSound && Module.lodestackSound.context.state`), 'running',
-                     'the touch did not let sound start');
+        // Sound made and running, or already resting after the start's cue.
+        assert.ok(await page.evaluate(`Module.lodestackSound && (Module.lodestackSound.context.state === 'running' ||
+                                                                 Module.lodestackSound.resting)`),
+                  'the touch did not let sound start');
 
         // Let go before the next poll, it still counts at that poll, once.
         await touch.hold('ArrowLeft', 0.01);

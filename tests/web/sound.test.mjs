@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Sound through Web Audio in headless Chromium: silent and quiet until the first key press or
-// click, then one cue at a time, a new cue cutting off the old, a stop silencing it.
+// click, then one cue at a time, a new cue cutting off the old, a stop silencing it, and the
+// audio at rest between cues.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -80,6 +81,17 @@ test('a sound that is not there is not heard', async () => {
     await page.evaluate(`Module._ProbePlayCue(${kNoSuchSound})`);
     await sleep(0.2);
     assert.equal(await playing(), 0);
+});
+
+test('after a quiet spell the audio rests, a key leaves it resting, and the next cue wakes it', async () => {
+    await page.waitFor(`Module.lodestackSound.context.state === 'suspended'`, 4);  // quiet for 2 s
+    await pressKey(page, 'KeyA');
+    await sleep(0.2);
+    assert.equal(await page.evaluate(`Module.lodestackSound.context.state`), 'suspended', 'a key woke the audio');
+    await page.evaluate(`Module._ProbePlayCue(${kClick})`);
+    await page.waitFor(`Module.lodestackSound.context.state === 'running'`, 2);
+    await watchEnd();
+    await page.waitFor(`window.ended`, 2);  // it played to its end
 });
 
 test('nothing reached the console', () => {
