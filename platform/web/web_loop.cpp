@@ -154,11 +154,19 @@ PadState StateOf(const EmscriptenGamepadEvent& pad)
     return state;
 }
 
+// A browser shows the page no pad before one has announced itself, which takes a press of one of
+// its buttons; until then asking for pads at every pass would cost for nothing.
+EM_JS(void, WatchForPads, (), {
+    addEventListener('gamepadconnected', () => { Module['lodestackPadSeen'] = true; });
+});
+
+EM_JS(bool, PadHasBeenSeen, (), { return Module['lodestackPadSeen'] === true; });
+
 // Browsers tell a pad's state only when asked, so the pads are looked at once a pass, whichever
 // are plugged in now.
 void ReadGamepads()
 {
-    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+    if (!PadHasBeenSeen() || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
         return;
     const int pads = emscripten_get_num_gamepads();
     for (int index = 0; index < pads; ++index) {
@@ -237,6 +245,7 @@ void ListenToPage()
     emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnMouseDown);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnFocus);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnBlur);
+    WatchForPads();
     if (PageHasFocus())
         GainFocus();
 }

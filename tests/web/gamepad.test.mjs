@@ -16,13 +16,16 @@ after(() => session.close());
 // The standard mapping's buttons the game uses.
 const kA = 0, kBack = 8, kStart = 9, kRight = 15;
 
-// Plugs a pad in: from now on the page's Gamepad API reports it, as the browser does a real one.
-const plugInPad = page => page.evaluate(`(() => {
+// Plugs a pad in: from now on the page's Gamepad API reports it, and the page is told of it, as
+// the browser does a real one.
+const plugInPad = (page, { announced = true } = {}) => page.evaluate(`(() => {
     const pad = { id: 'stand-in pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
                   axes: [0, 0, 0, 0],
                   buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
     window.standInPad = pad;
-    navigator.getGamepads = () => [pad, null, null, null];
+    navigator.getGamepads = () => { window.padsAsked = (window.padsAsked || 0) + 1; return [pad, null, null, null]; };
+    if (${announced})
+        dispatchEvent(new Event('gamepadconnected'));
 })()`);
 
 const setButton = (page, button, pressed) => page.evaluate(`(() => {
@@ -85,6 +88,20 @@ test('a pad starts a game, moves and turns the piece, and pauses', async () => {
     await sleep(0.3);
     const menu = compareRgb(await canvasRgb(page), pageGoldenRgb('menu_start'));
     assert.equal(menu.differing, 0, `Back did not open the menu (${menu.differing} pixels differ)`);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+test('before a pad announces itself the page does not ask for pads, and then it does', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await plugInPad(page, { announced: false });
+    await sleep(0.5);
+    assert.equal(await page.evaluate(`window.padsAsked || 0`), 0, 'the page asked for pads none had shown');
+    await page.evaluate(`dispatchEvent(new Event('gamepadconnected'))`);
+    await holdButton(page, kA, 0.1);  // Enter, in the menu
+    await sleep(1.8);
+    assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'the announced pad did not start a game');
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
