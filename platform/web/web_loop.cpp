@@ -58,7 +58,9 @@ EM_JS(bool, PageHasFocus, (), { return document.hasFocus(); });
 // Sleeps until the page's clock reads `untilMs` or WakeFromSleep is called, whichever comes
 // first. A timer fires in whole milliseconds and often most of one late, which would put a
 // clock's step a tick late half the time; so the timer is set to fire 0.75 ms early and the
-// rest is waited out in message tasks, which cost little that close to the moment. Browsers
+// rest, a few tenths of a millisecond, is waited out in that same task, which costs less than
+// the tasks it would take to wait it out between them (0.5 ms early puts 2% of the steps a tick
+// late). Browsers
 // stretch a timer shorter than 4 ms to 4 when it is set from a chain of timers' tasks, as the
 // game's waits are; such a timer is set from a message task instead, which starts no chain.
 EM_JS(void, SleepUntil, (double untilMs), {
@@ -77,10 +79,13 @@ EM_JS(void, SleepUntil, (double untilMs), {
             // Ends the sleep when it is time, from a timer's task or, `fromMessage`, a
             // message task; or waits on.
             step(fromMessage) {
-                if (!sleep.woken && performance.now() < sleep.untilMs) {
+                if (!sleep.woken && sleep.untilMs - performance.now() > kEarlyMs) {
                     sleep.waitOn(fromMessage);
                     return;
                 }
+                if (!sleep.woken)
+                    while (performance.now() < sleep.untilMs) {
+                    }
                 const resume = sleep.resume;
                 sleep.resume = null;
                 try {
