@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The browser program's cost: CPU time of each page's renderer process over the same 20 s,
-// the game in scripted play beside the bare presenter, in several rounds with the median of
-// their ratios; and the bytes a player downloads, as they are and compressed as a server sends
-// them.
+// the game in scripted play beside the bare presenter given the same keys, in several rounds
+// with the median of their ratios; and the bytes a player downloads, as they are and compressed
+// as a server sends them.
 // usage: node web_cpu_and_size.mjs SITE-DIR
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -39,33 +39,48 @@ async function rendererCpuMs(page) {
 
 // Both pages at once, each in a window of its own, so that whatever else the machine does
 // weighs on both alike; in several rounds, each with fresh pages, and the median of the ratios.
+// The play's keys go to both pages, as on X, since a page's input costs its renderer whether it
+// has a use for the keys or not; and, for the figure from before the bare page had them, to the
+// game alone.
 const kRounds = Number(process.env.LODESTACK_BENCH_PAIRS || 3);
 const { server, origin } = await serveFiles([site, benchDir]);
 const browser = await startBrowser();
-const ratios = [];
-console.log(`the game's renderer in ${kSecondsOfPlay} s of scripted play against a bare page's, the two at once:`);
-for (let round = 1; round <= kRounds; ++round) {
+
+// One round: both pages fresh, then their renderers' CPU over the same 20 s.
+async function measureRound(keysToBoth) {
     const game = await openPage(browser, `${origin}/index.html`);
     const presenter = await openPage(browser, `${origin}/web_presenter.html`);
     for (const page of [game, presenter])
         await page.send('Performance.enable');
     await sleep(1);
     const before = [await rendererCpuMs(game), await rendererCpuMs(presenter)];
-    await Promise.all([play(game), sleep(kSecondsOfPlay)]);
+    await Promise.all([play(game), keysToBoth ? play(presenter) : null, sleep(kSecondsOfPlay)]);
     const gameMs = await rendererCpuMs(game) - before[0];
     const presenterMs = await rendererCpuMs(presenter) - before[1];
     await game.close();
     await presenter.close();
-    ratios.push(gameMs / presenterMs);
-    console.log(`  round ${round}: game ${gameMs.toFixed(0).padStart(6)} ms, bare page ${presenterMs.toFixed(0).padStart(6)} ms` +
-                ` of renderer CPU: ${(gameMs / presenterMs).toFixed(2)}x`);
+    return { gameMs, presenterMs };
 }
+
+const median = values => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const half = sorted.length / 2;
+    return sorted.length % 2 ? sorted[Math.floor(half)] : (sorted[half - 1] + sorted[half]) / 2;
+};
+
+const ratios = { both: [], gameAlone: [] };
+console.log(`the game's renderer in ${kSecondsOfPlay} s of scripted play against a bare page's, the two at once:`);
+for (let round = 1; round <= kRounds; ++round)
+    for (const [series, keysToBoth] of [['both', true], ['gameAlone', false]]) {
+        const { gameMs, presenterMs } = await measureRound(keysToBoth);
+        ratios[series].push(gameMs / presenterMs);
+        console.log(`  round ${round}, keys to ${keysToBoth ? 'both' : 'the game alone'}: game ${gameMs.toFixed(0).padStart(6)} ms,` +
+                    ` bare page ${presenterMs.toFixed(0).padStart(6)} ms of renderer CPU: ${(gameMs / presenterMs).toFixed(2)}x`);
+    }
 await browser.close();
 server.close();
-ratios.sort((a, b) => a - b);
-const middle = ratios.length % 2 ? ratios[(ratios.length - 1) / 2]
-                                  : (ratios[ratios.length / 2 - 1] + ratios[ratios.length / 2]) / 2;
-console.log(`ratio: median ${middle.toFixed(2)}x`);
+console.log(`ratio, the same keys to both: median ${median(ratios.both).toFixed(2)}x`);
+console.log(`ratio, keys to the game alone: median ${median(ratios.gameAlone).toFixed(2)}x`);
 
 // The site holds what a player downloads, and nothing else.
 let total = [0, 0, 0];
