@@ -15,11 +15,14 @@ struct KeyAtPoll {
     int32_t key;
     bool pressedSincePoll;
     bool downAtPoll;  // the answer, once the poll asked its first question
+    // The platform said at the last poll that the key was held, and no release was told since:
+    // a press told now is the one that poll already counted, its message taken after it.
+    bool platformHeldAtPoll;
 };
 KeyAtPoll g_keys[] = {
-    {kKeyEnter, false, false}, {kKeyEscape, false, false}, {kKeySpace, false, false},
-    {kKeyLeft, false, false},  {kKeyUp, false, false},     {kKeyRight, false, false},
-    {kKeyDown, false, false},  {kKeyPadA, false, false},
+    {kKeyEnter, false, false, false}, {kKeyEscape, false, false, false}, {kKeySpace, false, false, false},
+    {kKeyLeft, false, false, false},  {kKeyUp, false, false, false},     {kKeyRight, false, false, false},
+    {kKeyDown, false, false, false},  {kKeyPadA, false, false, false},
 };
 bool g_pollAnswered = false;
 bool g_focused = false;
@@ -48,16 +51,19 @@ bool IsHeldBy(int32_t key, uint32_t holder)
                        [&](const Holder& h) { return h.key == key && h.holder == holder; });
 }
 
-bool IsHeld(int32_t key)
+bool HeldByPadOrEvent(int32_t key)
 {
-    return KeyHeldNow(key) || PadsHold(key) ||
+    return PadsHold(key) ||
            std::any_of(g_holders, g_holders + g_holderCount, [&](const Holder& h) { return h.key == key; });
 }
 
 void AnswerPoll()
 {
-    for (KeyAtPoll& state : g_keys)
-        state.downAtPoll = g_focused && (state.pressedSincePoll || IsHeld(state.key));
+    for (KeyAtPoll& state : g_keys) {
+        const bool platformHeld = KeyHeldNow(state.key);
+        state.downAtPoll = g_focused && (state.pressedSincePoll || platformHeld || HeldByPadOrEvent(state.key));
+        state.platformHeldAtPoll = g_focused && platformHeld;
+    }
     g_pollAnswered = true;
 }
 
@@ -87,14 +93,20 @@ void LoseFocus()
     g_focused = false;
     g_holderCount = 0;
     for (KeyAtPoll& state : g_keys)
-        state.pressedSincePoll = false;
+        state.pressedSincePoll = state.platformHeldAtPoll = false;
     LetPadsGo();
 }
 
 void NoteKeyPressed(int32_t key)
 {
-    if (KeyAtPoll* state = AtPoll(key); state != nullptr)
+    if (KeyAtPoll* state = AtPoll(key); state != nullptr && !state->platformHeldAtPoll)
         state->pressedSincePoll = true;
+}
+
+void NoteKeyReleased(int32_t key)
+{
+    if (KeyAtPoll* state = AtPoll(key); state != nullptr)
+        state->platformHeldAtPoll = false;
 }
 
 void HoldKey(int32_t key, uint32_t holder)

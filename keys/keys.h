@@ -24,8 +24,12 @@ void GainFocus();
 void LoseFocus();
 
 // A fresh press of `key` (not an auto-repeat): it counts at the next poll, even when let go
-// before it. For a backend whose platform itself says which keys are held (KeyHeldNow).
+// before it. For a backend whose platform itself says which keys are held (KeyHeldNow), which
+// tells each release too: a platform may say a key is held before the press's message is
+// taken, and a press told after a poll that saw its key held, with no release told since, is
+// the press that poll counted.
 void NoteKeyPressed(int32_t key);
+void NoteKeyReleased(int32_t key);
 
 // `holder`, a number below 2^31 that the backend gives one of its platform's keys, holds `key`
 // down until LetGoOf(holder). The first hold is a fresh press; holding again is an auto-repeat.

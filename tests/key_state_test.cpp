@@ -95,6 +95,44 @@ TEST_F(KeyState, AKeyThatChangesInTheMiddleOfAPollGetsOneAnswerForThatPoll)
     }
 }
 
+// A platform that keeps a key state may say a key is held before the press's message is taken:
+// under Wine, asking for the state takes the key's event from the X server and puts its
+// message behind the poll that asked.
+TEST_F(KeyState, APressToldAfterAPollSawItsKeyHeldIsThatPress)
+{
+    enum Step { kHeld, kUp, kPoll, kPressTold, kReleaseTold };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        bool leftAtLastPoll;
+    } cases[] = {
+        {"a tap seen held, its messages taken after the poll", {kHeld, kPoll, kPressTold, kUp, kReleaseTold, kPoll}, false},
+        {"the same, its release's message not yet taken", {kHeld, kPoll, kPressTold, kUp, kPoll}, false},
+        {"a second tap after the first's release was told",
+         {kHeld, kPoll, kPressTold, kUp, kReleaseTold, kHeld, kPressTold, kUp, kReleaseTold, kPoll}, true},
+        {"a press after a poll that saw the key up", {kPoll, kHeld, kPressTold, kUp, kReleaseTold, kPoll}, true},
+        {"a press told before the poll, as messages mostly come", {kHeld, kPressTold, kPoll, kUp, kReleaseTold, kPoll}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeReleaseAllKeys();
+        bool left = false;
+        for (Step step : c.steps) {
+            switch (step) {
+            case kHeld: FakeSetKey(kKeyLeft, true); break;
+            case kUp: FakeSetKey(kKeyLeft, false); break;
+            case kPoll:
+                left = KeyDownAtPoll(kKeyLeft);
+                EndKeyPoll();
+                break;
+            case kPressTold: NoteKeyPressed(kKeyLeft); break;
+            case kReleaseTold: NoteKeyReleased(kKeyLeft); break;
+            }
+        }
+        EXPECT_EQ(left, c.leftAtLastPoll);
+    }
+}
+
 TEST_F(KeyState, TheGamesOwnKeysEachHaveASlot)
 {
     // A key the game does not know holds nothing, and the pad's A is a key of its own.

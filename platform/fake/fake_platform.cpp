@@ -59,7 +59,11 @@ void FakePressKey(int32_t key)
     NoteKeyPressed(key);
 }
 
-void FakeReleaseKey(int32_t key) { g_fakeKeysHeld.erase(key); }
+void FakeReleaseKey(int32_t key)
+{
+    g_fakeKeysHeld.erase(key);
+    NoteKeyReleased(key);
+}
 
 void FakeQueueMessage(uint64_t timeMs, Message message)
 {

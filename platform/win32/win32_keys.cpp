@@ -32,6 +32,10 @@ void TellKeyState(UINT message, WPARAM wParam, LPARAM lParam)
         if ((lParam & kWasDownBefore) == 0)
             NoteKeyPressed(GameKeyOf(wParam));
         break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        NoteKeyReleased(GameKeyOf(wParam));
+        break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE)
             LoseFocus();

@@ -514,6 +514,7 @@ bool TakeLiveMessage(Message* message)
         NoteKeyPressed(event.key);
         *message = {MessageKind::kKeyDown, event.key};
     } else {
+        NoteKeyReleased(event.key);
         *message = {MessageKind::kOther, 0};
     }
     return true;
