@@ -10,17 +10,6 @@ source "$(dirname "$0")/x11_session.sh"
 start_display
 export SDL_AUDIODRIVER=dummy
 
-# piece_column: the leftmost well column the falling piece takes, from a screenshot against the
-# empty well (nothing else lies in the well at the start of a game).
-piece_column() {
-    screenshot "$WORK/now.png"
-    local box
-    box=$("$CONVERT" "$WORK/now.png" "$RES/playfield.bmp" -compose difference -composite \
-          -crop 200x420+30+30 +repage -colorspace gray -threshold 0 -format '%@' info:)
-    local x=${box#*+}
-    echo $(( ${x%%+*} / 20 ))
-}
-
 expect_menu_unchanged() {
     screenshot "$WORK/menu.png"
     [ "$(differing_pixels "$WORK/menu.png" "$GOLDEN/menu_start.bmp")" = 0 ] || fail "$1"
@@ -47,18 +36,18 @@ expect_menu_unchanged "keypad 8 did not move the cursor back"
 
 xdo key Return
 sleep 1.8
-start=$(piece_column)
+start=$(piece_column "$RES/playfield.bmp")
 tap Left 10
 sleep 0.2
-[ "$(piece_column)" = $(( start - 1 )) ] || fail "a 10 ms tap of Left did not move the piece one column"
+[ "$(piece_column "$RES/playfield.bmp")" = $(( start - 1 )) ] || fail "a 10 ms tap of Left did not move the piece one column"
 for _ in 1 2 3; do  # each in a poll interval of its own, with room to spare on a busy machine
     xdo key Right
     sleep 0.3
 done
-[ "$(piece_column)" = $(( start + 2 )) ] || fail "three quick taps of Right did not move it three columns"
+[ "$(piece_column "$RES/playfield.bmp")" = $(( start + 2 )) ] || fail "three quick taps of Right did not move it three columns"
 tap KP_Left 0
 sleep 0.2
-[ "$(piece_column)" = $(( start + 1 )) ] || fail "keypad 4 without NumLock did not move it left"
+[ "$(piece_column "$RES/playfield.bmp")" = $(( start + 1 )) ] || fail "keypad 4 without NumLock did not move it left"
 
 xdo key Escape
 sleep 0.4

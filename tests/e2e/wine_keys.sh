@@ -28,12 +28,12 @@ CASES=(
     "post 0x100,0x25,0x414B0001|0"          # an auto-repeat
     "post 0x104,0x25,0x214B0001|0"          # a system key-down, as with Alt held
 )
-column=$(piece_column) || exit 1
+column=$(piece_column "$PLAYFIELD") || exit 1
 for row in "${CASES[@]}"; do
     IFS='|' read -r sent moved <<< "$row"
     $sent
     sleep 0.3                                 # several polls
-    now=$(piece_column) || exit 1
+    now=$(piece_column "$PLAYFIELD") || exit 1
     [ "$now" = $(( column + moved )) ] || fail "$sent: the piece went from column $column to $now"
     column=$now
 done

@@ -50,9 +50,9 @@ game_folder() {
 # expect_move LINE SIDE WHY: pushing LINE moves the piece to SIDE, -1 for the left or 1 for the right.
 expect_move() {
     local before after
-    before=$(piece_column) || exit 1
+    before=$(piece_column "$PLAYFIELD") || exit 1
     push "$1"
-    after=$(piece_column) || exit 1
+    after=$(piece_column "$PLAYFIELD") || exit 1
     [ $(( (after - before) * $2 )) -gt 0 ] || fail "$3 did not move the piece (column $before, then $after)"
 }
 

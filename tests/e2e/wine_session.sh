@@ -15,15 +15,3 @@ wineserver_pid() {
     done
     return 1
 }
-
-# piece_column: the leftmost well column the falling piece takes, from what differs between the
-# screen and the empty playfield picture PLAYFIELD; rows do not matter, so gravity may step
-# meanwhile.
-piece_column() {
-    local box
-    screenshot "$WORK/now.png"
-    box=$("$CONVERT" "$WORK/now.png" "$PLAYFIELD" -crop 200x420+30+30 +repage \
-          -compose difference -composite -threshold 0 -format '%@' info:)
-    [[ $box =~ ^[0-9]+x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || fail "no piece in the well ($box)"
-    echo $(( BASH_REMATCH[1] / 20 ))
-}

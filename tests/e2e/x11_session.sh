@@ -111,6 +111,32 @@ expect_screen() {
     fail "$3 ($diff pixels differ)"
 }
 
+# column_on_screen PLAYFIELD: the leftmost well column that differs between the screen and the
+# empty playfield picture PLAYFIELD, as the falling piece's; rows do not matter, so gravity may
+# step meanwhile.
+column_on_screen() {
+    local box
+    screenshot "$WORK/now.png"
+    box=$("$CONVERT" "$WORK/now.png" "$1" -crop 200x420+30+30 +repage \
+          -compose difference -composite -threshold 0 -format '%@' info:)
+    [[ $box =~ ^[0-9]+x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || return 1
+    echo $(( BASH_REMATCH[1] / 20 ))
+}
+
+# piece_column PLAYFIELD: the falling piece's leftmost column, read until two screenshots agree:
+# a frame is shown a few rectangles at a time, and one caught half shown has only some of the
+# piece's cells.
+piece_column() {
+    local last=none column
+    for _ in $(seq 10); do
+        column=$(column_on_screen "$1") || column=none
+        [ "$column" = "$last" ] && [ "$column" != none ] && { echo "$column"; return 0; }
+        last=$column
+        sleep 0.05
+    done
+    fail "no piece in the well, or none that stays in one column"
+}
+
 # expect_geometry POSITION SIZE WHY: the window's top-left corner (X,Y) and size (WxH), within a
 # few seconds.
 expect_geometry() {
