@@ -60,9 +60,9 @@ EM_JS(bool, PageHasFocus, (), { return document.hasFocus(); });
 // clock's step a tick late half the time; so the timer is set to fire 0.75 ms early and the
 // rest, a few tenths of a millisecond, is waited out in that same task, which costs less than
 // the tasks it would take to wait it out between them (0.5 ms early puts 2% of the steps a tick
-// late). Browsers
-// stretch a timer shorter than 4 ms to 4 when it is set from a chain of timers' tasks, as the
-// game's waits are; such a timer is set from a message task instead, which starts no chain.
+// late). Browsers stretch a timer shorter than 4 ms to 4 when it is set from a chain of timers'
+// tasks, as the game's waits are; such a timer is set from a message task instead, which starts
+// no chain.
 EM_JS(void, SleepUntil, (double untilMs), {
     const kEarlyMs = 0.75;
     const kShortestUnstretchedMs = 4;
