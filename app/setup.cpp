@@ -8,6 +8,7 @@
 
 #include "app/checksums.h"
 #include "app/options.h"
+#include "app/viewer.h"
 #include "game/gravity.h"
 #include "game/input.h"
 #include "game/playfield.h"
@@ -113,9 +114,14 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
 {
     if (!ParseOptions(argc, argv) || !StartJournal())
         return 2;
+    // A replay on the screen is the player's to pause, step and seek.
+    const bool viewed = g_options.replayPath != nullptr && !PlaysForChecksums();
+    if (viewed)
+        StartViewing();
     const WindowHandle window = CreateMainWindow(instance, showCommand);
     const bool checksums = g_options.checksumsPath != nullptr;
-    const int32_t exitCode = RunFrameLoop(window, GameSteps(checksums));
+    const LoopSteps steps = GameSteps(checksums);
+    const int32_t exitCode = viewed ? RunViewer(window, steps) : RunFrameLoop(window, steps);
     StopJournal();
     std::string fault;
     const bool checksumsWritten = !checksums || EndChecksums(ScoreLine(g_score, g_level), &fault);

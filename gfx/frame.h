@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <span>
 
 #include "seam/platform.h"
 
@@ -25,6 +27,24 @@ void DrawFrame(WindowHandle window);
 // the frame loop starts: that first frame is composed and shown all the same, and counted as the
 // first. Called by a backend once its window is on the screen, before anything else it sets up.
 void ShowFirstFrame(WindowHandle window);
+
+// DrawFrame for a replay that runs ahead unseen: the frame counts and advances a running flash as
+// DrawFrame does, but is neither composed nor shown. Called by the replay viewer while it seeks.
+void PassFrameUnseen();
+
+// Composes the last frame whole in the back buffer, as DrawFrame composed it or as it would have
+// where the frame passed unseen, and shows it. Called by the replay viewer after a seek, and
+// while it holds a frame.
+void ShowFrameAgain(WindowHandle window);
+
+// A global that holds part of the game's state, as plain bytes.
+struct StatePart {
+    void* at;
+    size_t bytes;
+};
+
+// What composition keeps from one frame to the next, for a replay to go back to.
+std::span<const StatePart> CompositionState();
 
 // Makes the next DrawFrame compose and show the whole frame even if nothing in it changed.
 // Called by the shell when the window has lost its picture (uncovered, say).

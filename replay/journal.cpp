@@ -51,6 +51,10 @@ ReplayCursor g_cursor;
 ReplayCut g_cut = {0, 0, 0};
 void (*g_noteCut)(const ReplayCut& cut) = nullptr;
 bool g_paced = false;
+void (*g_pace)(uint32_t recordedTick) = nullptr;
+bool g_softEnd = false;
+bool g_ranOut = false;
+uint32_t g_firstTickHeld = 0;
 bool g_pacingStarted = false;
 uint32_t g_firstRecordedTick = 0;
 uint32_t g_firstLiveTick = 0;
@@ -76,6 +80,14 @@ std::string Reason(int error) { return std::strerror(error); }
                  g_replayPath.c_str(), std::to_string(g_cut.byte).c_str(), seconds);
     std::fflush(stderr);
     std::_Exit(3);
+}
+
+// Whether a replay allowed to run out has come to the end of its records.
+bool RunsOut()
+{
+    if (g_softEnd && !g_ranOut && g_cursor.repeatsLeft == 0 && g_cursor.offset >= g_cursor.size)
+        g_ranOut = true;
+    return g_ranOut;
 }
 
 Record NextRecord()
@@ -332,6 +344,8 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
     // A torn last record is left out: the game plays to the record before it.
     const size_t playedBytes = check.ended ? g_replay.size() : check.cursor.offset;
     g_cut = {playedBytes, check.cursor.lastTick, check.anyTick ? check.cursor.lastTick - check.firstTick : 0};
+    g_firstTickHeld = check.anyTick ? check.firstTick : 0;
+    g_ranOut = false;
     OpenReplay(g_cursor, g_replay.data(), playedBytes, &fileFault);
     g_paced = paced;
     g_lastTick = 0;
@@ -390,10 +404,14 @@ uint32_t TickCount()
         RecordTick(g_lastTick);
         break;
     case Mode::kReplaying: {
+        if (RunsOut())
+            break;
         const Record record = NextRecord();
         if (record.kind != RecordKind::kTick)
             WrongRecord("a tick reading");
-        if (g_paced)
+        if (g_pace != nullptr)
+            g_pace(record.tick);
+        else if (g_paced)
             Pace(record.tick);
         g_lastTick = record.tick;
         break;
@@ -415,6 +433,8 @@ bool IsKeyDown(int32_t key)
     }
     case Mode::kReplaying: break;
     }
+    if (RunsOut())
+        return false;
     const Record record = NextRecord();
     if (record.kind != RecordKind::kKeyState || record.key != key)
         WrongRecord("the state of a key");
@@ -426,10 +446,17 @@ bool TakeMessage(Message* message)
     // At the top of a pass every reading of the last one is written down.
     FlushIfDue();
     switch (g_mode) {
-    case Mode::kLive: return TakeLiveMessage(message);
+    case Mode::kLive: {
+        const bool taken = TakeLiveMessage(message);
+        if (taken && message->kind == MessageKind::kKeyDown)
+            message->value = WithoutShift(message->value);
+        return taken;
+    }
     case Mode::kRecording: {
         if (!TakeLiveMessage(message))
             return false;
+        if (message->kind == MessageKind::kKeyDown)
+            message->value = WithoutShift(message->value);
         if (message->kind == MessageKind::kKeyDown && !IsRecordedKey(message->value))
             *message = {MessageKind::kOther, 0};
         WriteMessage(g_writer, *message);
@@ -441,7 +468,7 @@ bool TakeMessage(Message* message)
     }
     // A message was taken in this pass exactly when the recording has one next: nothing else
     // is read between the top of a pass and its message.
-    if (!NextIsMessage())
+    if (RunsOut() || !NextIsMessage())
         return false;
     *message = NextRecord().message;
     return true;
@@ -453,3 +480,37 @@ void WaitForMessage(uint32_t dueTick)
     if (g_mode != Mode::kReplaying)
         WaitForLiveMessage(dueTick);
 }
+
+ReplayPlace CurrentReplayPlace() { return {g_cursor, g_lastTick, g_ranOut}; }
+
+void ReturnToReplayPlace(const ReplayPlace& place)
+{
+    g_cursor = place.cursor;
+    g_lastTick = place.lastTick;
+    g_ranOut = place.ranOut;
+}
+
+uint32_t ReplayFirstTick() { return g_firstTickHeld; }
+
+uint32_t ReplayLastTick() { return g_cut.tick; }
+
+bool NextReplayTick(uint32_t* tick)
+{
+    ReplayCursor ahead = g_cursor;
+    Record record{};
+    std::string fault;
+    while (ReadRecord(ahead, &record, &fault) == ReadResult::kRecord)
+        if (record.kind == RecordKind::kTick) {
+            *tick = record.tick;
+            return true;
+        }
+    return false;
+}
+
+void PaceReplayWith(void (*pace)(uint32_t recordedTick)) { g_pace = pace; }
+
+void LetReplayRunOut(bool soft) { g_softEnd = soft; }
+
+bool ReplayRanOut() { return g_ranOut; }
+
+int32_t WithoutShift(int32_t key) { return key & ~kKeyWithShift; }

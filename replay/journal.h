@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "replay/format.h"
+
 // From the next input on, every input is also written to a new replay file at `path`, whose
 // header is written at once. A file already there is never written over; a device or a pipe is
 // written to. False, with the reason, when the file cannot be made.
@@ -46,3 +48,34 @@ std::string WhyFileFails(const char* path, int error);
 // Whether the recording failed to reach its file whole: the player was told at once, with the
 // system's reason, and the file ends where the failed write began.
 bool RecordingFailed();
+
+// ---- For the replay viewer, which plays a recording back at a pace of its own and seeks ----
+
+// Where a replay stands in its records, to be gone back to.
+struct ReplayPlace {
+    ReplayCursor cursor;
+    uint32_t lastTick;
+    bool ranOut;
+};
+ReplayPlace CurrentReplayPlace();
+void ReturnToReplayPlace(const ReplayPlace& place);
+
+// The first and the last tick the replay holds (0 and 0 when it holds none).
+uint32_t ReplayFirstTick();
+uint32_t ReplayLastTick();
+
+// The tick the next tick reading will give; false when the records hold no more.
+bool NextReplayTick(uint32_t* tick);
+
+// Each tick a replay gives is passed to `pace` before the game reads it, in place of the
+// journal's own pacing; none brings that back.
+void PaceReplayWith(void (*pace)(uint32_t recordedTick));
+
+// While `soft`, a replay whose records run out ends nothing: from there each reading gives the
+// last tick, keys up and no message, and ReplayRanOut says so, for the viewer to go back to a
+// place before.
+void LetReplayRunOut(bool soft);
+bool ReplayRanOut();
+
+// A key-down message's value with the flag kKeyWithShift taken off: the rules never see it.
+int32_t WithoutShift(int32_t key);

@@ -16,7 +16,20 @@ enum Key : int32_t {
     kKeyRight = 39,
     kKeyDown = 40,
     kKeyPadA = 256,  // a gamepad's south button: Enter in the menu, Up in play
+    // The replay viewer's keys, which the rules pass over.
+    kKeyEnd = 35,
+    kKeyHome = 36,
+    kKeyEquals = 187,
+    kKeyComma = 188,
+    kKeyMinus = 189,
+    kKeyPeriod = 190,
+    kKeyBracketLeft = 219,
+    kKeyBracketRight = 221,
 };
+
+// Added to a key-down message's key while Shift is held; the journal takes it off before the
+// game or a recording sees the message, so only the replay viewer reads it.
+constexpr int32_t kKeyWithShift = 0x10000;
 
 // What a platform message means to the game.
 enum class MessageKind : int32_t {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/viewer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "res/embedded.h"
 
@@ -201,7 +202,7 @@ void OpenSound()
 
 void PlayCue(int32_t soundId)
 {
-    if (g_device == 0)
+    if (g_device == 0 || ReplayRunsUnheard())
         return;
     const std::vector<int16_t>* samples = Find(soundId);
     SDL_LockAudioDevice(g_device);

@@ -1,0 +1,399 @@
+// SPDX-License-Identifier: MIT
+// The replay viewer: the player's keys over a replay, its pace, and seeking by saved states.
+//
+// A replay is exact: from the same world and the same place in its records, its passes give the
+// same frames. So the viewer runs the replay's passes itself, and every few seconds of the
+// recording keeps a copy of the world at a pass boundary: the rules, the menu, composition, the
+// loop's clocks and the place in the records. To seek, it goes back to the last copy before the
+// moment wanted and runs the passes from there to it unseen and unheard, composing only the
+// frame it stops at. A pass that would end the replay (its quit message, or the end of a
+// recording cut short) is never kept: the viewer learns where it lies and stops before it.
+#include "app/viewer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "game/input.h"
+#include "game/playfield.h"
+#include "game/rows.h"
+#include "game/spawn.h"
+#include "gfx/frame.h"
+#include "menu/menu.h"
+#include "replay/journal.h"
+
+namespace {
+
+//                                     times over
+const ReplaySpeed kSpeeds[] = {{1, 4}, {1, 2}, {1, 1}, {2, 1}, {4, 1}, {8, 1}, {16, 1}};
+constexpr size_t kRecordedPace = 2;
+
+constexpr uint32_t kSeekMs = 10'000;
+constexpr uint32_t kLongSeekMs = 60'000;
+
+// Often enough that a seek replays little, seldom enough that an hour keeps a few megabytes.
+constexpr uint32_t kCopyEveryMs = 3'000;
+
+// A paused viewer looks for the player's messages this often even when none wakes it.
+constexpr uint32_t kHeldWaitMs = 250;
+
+// What the rules and the menu keep, one row a global.
+const StatePart kRulesState[] = {
+    {g_well, sizeof g_well},
+    {g_preview, sizeof g_preview},
+    {g_piece, sizeof g_piece},
+    {g_previous, sizeof g_previous},
+    {&g_nextShape, sizeof g_nextShape},
+    {&g_nextColor, sizeof g_nextColor},
+    {&g_score, sizeof g_score},
+    {&g_linePoints, sizeof g_linePoints},
+    {&g_nextLevelScore, sizeof g_nextLevelScore},
+    {&g_level, sizeof g_level},
+    {&g_blockStyle, sizeof g_blockStyle},
+    {&g_startLevel, sizeof g_startLevel},
+    {&g_difficulty, sizeof g_difficulty},
+    {&g_inMenu, sizeof g_inMenu},
+    {&g_paused, sizeof g_paused},
+    {&g_gameOver, sizeof g_gameOver},
+    {&g_softDropSound, sizeof g_softDropSound},
+    {&g_flashing, sizeof g_flashing},
+    {&g_flashRect, sizeof g_flashRect},
+    {&g_menuScreen, sizeof g_menuScreen},
+    {&g_menuPanelY, sizeof g_menuPanelY},
+    {&g_menuCursor, sizeof g_menuCursor},
+    {&g_difficultyCursor, sizeof g_difficultyCursor},
+};
+
+// The world at a pass boundary, `pass` passes into the replay.
+struct WorldCopy {
+    uint64_t pass;
+    uint32_t frames;  // composed so far
+    std::vector<uint8_t> bytes;  // of the rules' state and composition's
+    uint32_t randomState;
+    LoopClocks clocks;
+    ReplayPlace place;
+};
+
+WindowHandle g_window = nullptr;
+LoopSteps g_steps;
+LoopClocks g_clocks;
+uint64_t g_passes = 0;
+uint64_t g_endPass = std::numeric_limits<uint64_t>::max();  // the pass that ends it, once known
+std::vector<WorldCopy> g_copies;                             // by pass
+
+bool g_viewerPaused = false;  // the replay, by the player; g_paused is the game's own pause
+size_t g_speed = kRecordedPace;
+bool g_unheard = false;
+
+// The recorded tick `g_anchorRecorded` is due at the live tick `g_anchorLive`.
+bool g_anchored = false;
+uint32_t g_anchorRecorded = 0;
+uint32_t g_anchorLive = 0;
+
+// What the player's messages asked for, acted on between passes.
+std::deque<int32_t> g_keysAsked;
+bool g_redrawAsked = false;
+bool g_quitAsked = false;
+int32_t g_quitCode = 0;
+
+// Milliseconds from the replay's first tick; ticks may wrap, their differences do not.
+uint32_t SinceFirst(uint32_t tick) { return tick - ReplayFirstTick(); }
+
+WorldCopy CopyWorld()
+{
+    WorldCopy copy = {g_passes, g_framesComposed, {}, RandomState(), g_clocks, CurrentReplayPlace()};
+    for (const auto parts : {std::span<const StatePart>(kRulesState), CompositionState()})
+        for (const StatePart& part : parts) {
+            const auto* first = static_cast<const uint8_t*>(part.at);
+            copy.bytes.insert(copy.bytes.end(), first, first + part.bytes);
+        }
+    return copy;
+}
+
+void RestoreWorld(const WorldCopy& copy)
+{
+    const uint8_t* from = copy.bytes.data();
+    for (const auto parts : {std::span<const StatePart>(kRulesState), CompositionState()})
+        for (const StatePart& part : parts) {
+            std::memcpy(part.at, from, part.bytes);
+            from += part.bytes;
+        }
+    SeedRandom(copy.randomState);
+    g_clocks = copy.clocks;
+    ReturnToReplayPlace(copy.place);
+    g_passes = copy.pass;
+}
+
+void CopyWorldIfDue()
+{
+    const WorldCopy& last = g_copies.back();
+    if (g_passes > last.pass && SinceFirst(LastTickRead()) - SinceFirst(last.place.lastTick) >= kCopyEveryMs)
+        g_copies.push_back(CopyWorld());
+}
+
+// The last copy for which `before` holds; the first copy, of the start, when none does.
+template <typename Before>
+const WorldCopy& LastCopyWhere(Before before)
+{
+    for (auto copy = g_copies.rbegin(); copy != g_copies.rend(); ++copy)
+        if (before(*copy))
+            return *copy;
+    return g_copies.front();
+}
+
+void Reanchor()
+{
+    g_anchored = true;
+    g_anchorRecorded = LastTickRead();
+    g_anchorLive = LiveTickCount();
+}
+
+// The live tick at which `recordedTick` is due at the present speed.
+uint32_t DueAt(uint32_t recordedTick)
+{
+    const ReplaySpeed speed = kSpeeds[g_speed];
+    const uint64_t recordedMs = recordedTick - g_anchorRecorded;
+    return g_anchorLive + static_cast<uint32_t>(recordedMs * speed.over / speed.times);
+}
+
+void TakePlayersMessages()
+{
+    Message message;
+    while (TakeLiveMessage(&message))
+        switch (message.kind) {
+        case MessageKind::kQuit:
+            g_quitAsked = true;
+            g_quitCode = message.value;
+            break;
+        case MessageKind::kKeyDown: g_keysAsked.push_back(message.value); break;
+        case MessageKind::kRedraw: g_redrawAsked = true; break;
+        case MessageKind::kFocusLost:
+        case MessageKind::kOther: break;
+        }
+}
+
+bool AnythingAsked() { return g_quitAsked || !g_keysAsked.empty(); }
+
+// The journal's pacing while the viewer plays: each tick waits for its live moment, unless the
+// player asked for something, which the pass then comes to at once.
+void PaceTick(uint32_t recordedTick)
+{
+    if (g_unheard)
+        return;
+    if (!g_anchored) {
+        g_anchored = true;
+        g_anchorRecorded = recordedTick;
+        g_anchorLive = LiveTickCount();
+        return;
+    }
+    for (;;) {
+        if (AnythingAsked())
+            return;
+        const uint32_t due = DueAt(recordedTick);
+        if (static_cast<int32_t>(due - LiveTickCount()) <= 0)
+            return;
+        WaitForLiveMessage(due);
+        TakePlayersMessages();
+    }
+}
+
+void DrawUnseen(WindowHandle) { PassFrameUnseen(); }
+
+// Whether the next pass is the one that ends the replay, known once a pass has come to the end,
+// or when no tick is left to read: every pass that goes on reads the clock.
+bool NextPassEnds()
+{
+    uint32_t tick = 0;
+    if (!NextReplayTick(&tick))
+        g_endPass = std::min(g_endPass, g_passes + 1);
+    return g_passes + 1 >= g_endPass;
+}
+
+void GoBackToPass(uint64_t pass);
+
+// Runs the replay's passes from where it stands, unseen and unheard, while `goOn` holds and the
+// next pass does not end the replay.
+template <typename GoOn>
+void RunAhead(GoOn goOn)
+{
+    g_unheard = true;
+    LetReplayRunOut(true);
+    LoopSteps steps = g_steps;
+    steps.drawFrame = DrawUnseen;
+    while (!NextPassEnds() && goOn()) {
+        int32_t exitCode = 0;
+        if (RunLoopPass(g_window, steps, g_clocks, &exitCode) || ReplayRanOut()) {
+            g_endPass = g_passes + 1;
+            GoBackToPass(g_passes);
+            break;
+        }
+        g_passes += 1;
+        CopyWorldIfDue();
+    }
+    LetReplayRunOut(false);
+    g_unheard = false;
+}
+
+void GoBackToPass(uint64_t pass)
+{
+    RestoreWorld(LastCopyWhere([pass](const WorldCopy& copy) { return copy.pass <= pass; }));
+    RunAhead([pass] { return g_passes < pass; });
+}
+
+// Where the next pass starts, in milliseconds from the first tick; past the end when none comes.
+uint64_t NextPassMs()
+{
+    uint32_t tick = 0;
+    return NextReplayTick(&tick) ? SinceFirst(tick) : std::numeric_limits<uint64_t>::max();
+}
+
+// After a move: the frame it came to, the pace from here, and a replay at its end held there.
+void ShowWhereItStands()
+{
+    ShowFrameAgain(g_window);
+    if (NextPassEnds())
+        g_viewerPaused = true;
+    Reanchor();
+}
+
+void SpeedBy(int32_t steps)
+{
+    const auto last = static_cast<int32_t>(std::size(kSpeeds)) - 1;
+    g_speed = static_cast<size_t>(std::clamp(static_cast<int32_t>(g_speed) + steps, 0, last));
+    Reanchor();
+}
+
+void SeekBy(int64_t ms)
+{
+    const int64_t to = std::clamp<int64_t>(ReplayMs() + ms, 0, ReplayLengthMs());
+    SeekReplayTo(static_cast<uint32_t>(to));
+}
+
+// Runs one pass at the replay's pace; true when it ended the game.
+bool RunPacedPass(int32_t* exitCode)
+{
+    if (RunLoopPass(g_window, g_steps, g_clocks, exitCode))
+        return true;
+    g_passes += 1;
+    CopyWorldIfDue();
+    return false;
+}
+
+}  // namespace
+
+void StartViewing() { PaceReplayWith(PaceTick); }
+
+void StartViewer(WindowHandle window, const LoopSteps& steps)
+{
+    g_window = window;
+    g_steps = steps;
+    g_clocks = {};
+    g_passes = 0;
+    g_endPass = std::numeric_limits<uint64_t>::max();
+    g_copies.clear();
+    g_copies.push_back(CopyWorld());
+    g_viewerPaused = false;
+    g_speed = kRecordedPace;
+    g_keysAsked.clear();
+    g_redrawAsked = false;
+    g_quitAsked = false;
+    PaceReplayWith(PaceTick);
+}
+
+bool RunViewerTurn(int32_t* exitCode)
+{
+    TakePlayersMessages();
+    if (g_quitAsked) {
+        *exitCode = g_quitCode;
+        return true;
+    }
+    const bool handled = g_redrawAsked || !g_keysAsked.empty();
+    while (!g_keysAsked.empty()) {
+        const int32_t key = g_keysAsked.front();
+        g_keysAsked.pop_front();
+        ViewerKeyDown(key);
+    }
+    if (g_redrawAsked && g_viewerPaused)
+        ShowFrameAgain(g_window);
+    g_redrawAsked = false;
+    if (!g_viewerPaused)
+        return RunPacedPass(exitCode);
+    // Held, as the loop does, it sleeps only after a turn that handled nothing.
+    if (!handled)
+        WaitForLiveMessage(LiveTickCount() + kHeldWaitMs);
+    return false;
+}
+
+int32_t RunViewer(WindowHandle window, const LoopSteps& steps)
+{
+    StartViewer(window, steps);
+    int32_t exitCode = 0;
+    while (!RunViewerTurn(&exitCode)) {
+    }
+    return exitCode;
+}
+
+void ViewerKeyDown(int32_t key)
+{
+    const bool shift = (key & kKeyWithShift) != 0;
+    switch (key & ~kKeyWithShift) {
+    case kKeySpace:
+        g_viewerPaused = !g_viewerPaused;
+        Reanchor();
+        break;
+    case kKeyPeriod:
+    case kKeyComma:
+        g_viewerPaused = true;
+        StepFrame((key & ~kKeyWithShift) == kKeyPeriod);
+        break;
+    case kKeyBracketLeft:
+    case kKeyMinus: SpeedBy(-1); break;
+    case kKeyBracketRight:
+    case kKeyEquals: SpeedBy(1); break;
+    case kKeyLeft: SeekBy(-int64_t{shift ? kLongSeekMs : kSeekMs}); break;
+    case kKeyRight: SeekBy(shift ? kLongSeekMs : kSeekMs); break;
+    case kKeyHome: SeekReplayTo(0); break;
+    case kKeyEnd: SeekReplayTo(ReplayLengthMs()); break;
+    default: break;
+    }
+}
+
+bool ReplayRunsUnheard() { return g_unheard; }
+
+void SeekReplayTo(uint32_t ms)
+{
+    const uint64_t to = std::min(ms, ReplayLengthMs());
+    const WorldCopy& from = LastCopyWhere([to](const WorldCopy& copy) {
+        return SinceFirst(copy.place.lastTick) <= to;
+    });
+    // Onward from where it stands when no copy lies between here and there.
+    if (from.pass > g_passes || NextPassMs() > to)
+        RestoreWorld(from);
+    RunAhead([to] { return NextPassMs() <= to; });
+    ShowWhereItStands();
+}
+
+void StepFrame(bool forward)
+{
+    if (forward) {
+        const uint32_t from = g_framesComposed;
+        RunAhead([from] { return g_framesComposed == from; });
+    } else if (g_framesComposed > 0) {
+        const uint32_t frame = g_framesComposed - 1;
+        RestoreWorld(LastCopyWhere([frame](const WorldCopy& copy) { return copy.frames < frame; }));
+        RunAhead([frame] { return g_framesComposed < frame; });
+    }
+    ShowWhereItStands();
+}
+
+uint32_t ReplayMs() { return SinceFirst(LastTickRead()); }
+
+uint32_t ReplayLengthMs() { return SinceFirst(ReplayLastTick()); }
+
+bool ReplayPaused() { return g_viewerPaused; }
+
+ReplaySpeed CurrentReplaySpeed() { return kSpeeds[g_speed]; }

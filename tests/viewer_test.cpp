@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: MIT
+// The replay viewer over the kept recordings, drawn by the Linux program headless: a frame
+// reached by seeking or stepping is the frame playing through shows at that moment, checksum for
+// checksum with the kept lines, and a paused replay holds its frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/checksums.h"
+#include "app/setup.h"
+#include "app/viewer.h"
+#include "gfx/frame.h"
+#include "gfx/surface.h"
+#include "platform/sdl/sdl_backend.h"
+#include "replay/journal.h"
+
+#ifndef LODESTACK_REPLAYS_DIR
+#error "LODESTACK_REPLAYS_DIR names the folder of the kept replays"
+#endif
+
+namespace {
+
+// One kept checksum line: the frame's number, its tick and its checksum.
+struct FrameLine {
+    uint32_t frame;
+    uint32_t tick;
+    std::string checksum;
+};
+
+std::vector<FrameLine> KeptLines(const std::string& name)
+{
+    std::ifstream file(std::string(LODESTACK_REPLAYS_DIR) + "/" + name + ".checksums");
+    std::vector<FrameLine> lines;
+    std::string text;
+    while (std::getline(file, text)) {
+        std::istringstream words(text);
+        FrameLine line;
+        if (words >> line.frame >> line.tick >> line.checksum)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// What the window shows now: the frame's number and the checksum line's name for it.
+FrameLine Shown()
+{
+    PixelRows pixels{};
+    EXPECT_TRUE(ReadCanvasPixels(g_backBuffer.DeviceContext(), g_clientWidth, g_clientHeight, &pixels));
+    char checksum[32];
+    std::snprintf(checksum, sizeof checksum, "%s:%016llx", kChecksumName,
+                  static_cast<unsigned long long>(ColourChecksum(pixels, g_clientWidth, g_clientHeight)));
+    return {g_framesComposed, LastTickRead(), checksum};
+}
+
+// The kept line of the frame on the window at `tick` when the replay plays through: the last
+// one composed at or before it. Before the first, the title menu ShowFirstFrame put there, which
+// the first frame composes again.
+FrameLine LineAt(const std::vector<FrameLine>& lines, uint32_t tick)
+{
+    FrameLine shown = {0, 0, lines.front().checksum};
+    for (const FrameLine& line : lines)
+        if (line.tick - ReplayFirstTick() <= tick - ReplayFirstTick())
+            shown = line;
+    return shown;
+}
+
+void ExpectSameFrame(const FrameLine& shown, const FrameLine& kept, const std::string& what)
+{
+    EXPECT_EQ(shown.frame, kept.frame) << what;
+    EXPECT_EQ(shown.checksum, kept.checksum) << what;
+}
+
+// Each test is a process of its own (as CTest runs them): one replay, one window, one world.
+class Viewer : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::string path = std::string(LODESTACK_REPLAYS_DIR) + "/" + GetParam() + ".lsr";
+        std::string fault;
+        ASSERT_TRUE(StartReplay(path.c_str(), false, &fault)) << fault;
+        lines = KeptLines(GetParam());
+        ASSERT_GT(lines.size(), 10u);
+        StartViewer(CreateMainWindow(nullptr, 0), GameSteps(false));
+    }
+
+    std::vector<FrameLine> lines;
+};
+
+TEST_P(Viewer, ASeekShowsTheFramePlayingThroughShowsThen)
+{
+    const uint32_t length = ReplayLengthMs();
+    const struct {
+        const char* name;
+        uint32_t toMs;
+        uint32_t shownAtMs;  // the moment whose frame it must show
+    } moments[] = {
+        {"the middle", length / 2, length / 2},
+        {"the start", 0, 0},
+        {"a frame's time in", 34, 34},
+        {"the last moment", length, length},
+        {"a third in, back from the end", length / 3, length / 3},
+        {"past the end", length + 60'000, length},
+        {"a tick before the middle", length / 2 - 1, length / 2 - 1},
+        {"two thirds in", 2 * length / 3, 2 * length / 3},
+    };
+    for (const auto& moment : moments) {
+        SeekReplayTo(moment.toMs);
+        ExpectSameFrame(Shown(), LineAt(lines, ReplayFirstTick() + moment.shownAtMs), moment.name);
+        EXPECT_LE(ReplayMs(), moment.shownAtMs) << moment.name;
+    }
+}
+
+TEST_P(Viewer, TheKeysSeekAsTheySay)
+{
+    const uint32_t length = ReplayLengthMs();
+    const struct {
+        const char* name;
+        int32_t key;
+        uint32_t shownAtMs;  // from the moment before the key, where the frame shown stands
+    } keys[] = {
+        {"End", kKeyEnd, length},
+        {"Left from the end", kKeyLeft, length - 10'000},
+        {"Home", kKeyHome, 0},
+        {"Right from the start", kKeyRight, 10'000},
+        {"Shift+Right", kKeyRight | kKeyWithShift, 70'000},
+        {"Shift+Left", kKeyLeft | kKeyWithShift, 10'000},
+    };
+    for (const auto& key : keys) {
+        if (key.shownAtMs > length)
+            continue;  // the short recordings are shorter than a minute
+        ViewerKeyDown(key.key);
+        ExpectSameFrame(Shown(), LineAt(lines, ReplayFirstTick() + key.shownAtMs), key.name);
+    }
+}
+
+TEST_P(Viewer, StepsForwardAndBackAreInverse)
+{
+    const uint32_t length = ReplayLengthMs();
+    for (const uint32_t ms : {0u, 1'000u, length / 4, length / 2, length - 1'000}) {
+        SeekReplayTo(ms);
+        const FrameLine before = Shown();
+        StepFrame(true);
+        const FrameLine after = Shown();
+        ASSERT_EQ(after.frame, before.frame + 1) << ms;
+        ExpectSameFrame(after, lines[after.frame - 1], "a step forward from " + std::to_string(ms));
+        StepFrame(false);
+        ExpectSameFrame(Shown(), before, "and back from " + std::to_string(ms));
+        StepFrame(false);
+        if (before.frame > 0) {
+            const FrameLine earlier = before.frame > 1 ? lines[before.frame - 2] : FrameLine{0, 0, lines.front().checksum};
+            ExpectSameFrame(Shown(), earlier, "a step back from " + std::to_string(ms));
+            StepFrame(true);
+            ExpectSameFrame(Shown(), before, "and forward again from " + std::to_string(ms));
+        }
+    }
+}
+
+TEST_P(Viewer, AStepAtTheLastFrameStaysThere)
+{
+    ViewerKeyDown(kKeyEnd);
+    const FrameLine last = Shown();
+    ExpectSameFrame(last, lines.back(), "End");
+    EXPECT_TRUE(ReplayPaused());
+    StepFrame(true);
+    ExpectSameFrame(Shown(), last, "a step on from the last frame");
+}
+
+TEST_P(Viewer, APauseHoldsTheFrameAcrossManyTurns)
+{
+    SeekReplayTo(ReplayLengthMs() / 2);
+    ViewerKeyDown(kKeySpace);
+    ASSERT_TRUE(ReplayPaused());
+    const FrameLine held = Shown();
+    const uint32_t heldMs = ReplayMs();
+    for (int turn = 0; turn < 40; ++turn) {
+        SDL_Event uncovered = {};
+        uncovered.type = SDL_WINDOWEVENT;
+        uncovered.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&uncovered);  // asks for the frame again, and the turn waits for nothing
+        int32_t exitCode = 0;
+        ASSERT_FALSE(RunViewerTurn(&exitCode));
+        ExpectSameFrame(Shown(), held, "turn " + std::to_string(turn));
+        EXPECT_EQ(ReplayMs(), heldMs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptRecordings, Viewer, ::testing::Values("long_game", "xvfb_linux", "xvfb_wine"));
+
+}  // namespace
