@@ -4,7 +4,7 @@
 
 #include "game/playfield.h"
 #include "game/rotation.h"
-#include "seam/platform.h"
+#include "seam/inputs.h"
 #include "res/resource_ids.h"
 
 int32_t g_menuScreen = 0;
@@ -146,7 +146,7 @@ void OnEnter()
     case kItemLevel: OpenScreen(kScreenStartLevel); break;
     case kItemControls: OpenScreen(kScreenControls); break;
     case kItemDifficulty: OpenScreen(kScreenDifficulty); break;
-    case kItemExit: PostQuit(0); break;
+    case kItemExit: AskToQuit(0); break;
     }
 }
 

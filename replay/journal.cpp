@@ -474,6 +474,13 @@ bool TakeMessage(Message* message)
     return true;
 }
 
+void AskToQuit(int32_t exitCode)
+{
+    // A replay's quit comes from its records, also where the viewer plays a pass again.
+    if (g_mode != Mode::kReplaying)
+        PostQuit(exitCode);
+}
+
 void WaitForMessage(uint32_t dueTick)
 {
     // A replay keeps its time in TickCount: the next reading is the moment the wait ended.

@@ -78,7 +78,7 @@ bool TakeLiveMessage(Message* message);
 void WaitForLiveMessage(uint32_t dueTick);
 
 // Asks the frame loop to end with `exitCode`: the quit message arrives through TakeLiveMessage.
-// Called by the menu's Exit item.
+// Called by the journal for AskToQuit, which the menu's Exit item calls.
 void PostQuit(int32_t exitCode);
 
 // ---- Sound ----

@@ -169,6 +169,10 @@ TEST_P(Viewer, AStepAtTheLastFrameStaysThere)
     EXPECT_TRUE(ReplayPaused());
     StepFrame(true);
     ExpectSameFrame(Shown(), last, "a step on from the last frame");
+    // The Exit item chosen on the way asked the backend for nothing: the replay's quit is its own.
+    int32_t exitCode = 0;
+    EXPECT_FALSE(RunViewerTurn(&exitCode));
+    EXPECT_FALSE(RunViewerTurn(&exitCode));
 }
 
 TEST_P(Viewer, APauseHoldsTheFrameAcrossManyTurns)
