@@ -23,6 +23,7 @@
 #include "game/rows.h"
 #include "game/spawn.h"
 #include "gfx/frame.h"
+#include "gfx/viewer_bar.h"
 #include "menu/menu.h"
 #include "replay/journal.h"
 
@@ -40,6 +41,10 @@ constexpr uint32_t kCopyEveryMs = 3'000;
 
 // A paused viewer looks for the player's messages this often even when none wakes it.
 constexpr uint32_t kHeldWaitMs = 250;
+
+// The bar stays this long after the player's last move in play, then sinks out of the frame.
+constexpr uint32_t kBarHoldMs = 1'500;
+constexpr uint32_t kBarSinkMs = 300;
 
 // What the rules and the menu keep, one row a global.
 const StatePart kRulesState[] = {
@@ -93,6 +98,13 @@ bool g_unheard = false;
 bool g_anchored = false;
 uint32_t g_anchorRecorded = 0;
 uint32_t g_anchorLive = 0;
+
+// The bar: when the player last moved, what it shows on the window, and whether the window's
+// bottom edge may have been drawn over since.
+uint32_t g_barMovedAt = 0;
+bool g_barOnWindow = false;
+ViewerBar g_barShown = {};
+bool g_barSpoilt = false;
 
 // What the player's messages asked for, acted on between passes.
 std::deque<int32_t> g_keysAsked;
@@ -255,9 +267,33 @@ uint64_t NextPassMs()
 void ShowWhereItStands()
 {
     ShowFrameAgain(g_window);
+    g_barSpoilt = true;
     if (NextPassEnds())
         g_viewerPaused = true;
     Reanchor();
+}
+
+int32_t BarSunkPx()
+{
+    const uint32_t sinceMs = LiveTickCount() - g_barMovedAt;
+    if (g_viewerPaused || sinceMs < kBarHoldMs)
+        return 0;
+    return static_cast<int32_t>(std::min<uint32_t>(sinceMs - kBarHoldMs, kBarSinkMs) * kViewerBarHeight / kBarSinkMs);
+}
+
+// Puts the bar on the window as it stands now, or takes it away once it has sunk out of sight.
+void ShowBar()
+{
+    const ReplaySpeed speed = kSpeeds[g_speed];
+    const ViewerBar bar = {ReplayMs(), ReplayLengthMs(), speed.times, speed.over, g_viewerPaused, BarSunkPx()};
+    const bool gone = bar.sunkPx >= kViewerBarHeight;
+    if (gone && g_barOnWindow)
+        HideViewerBar(g_window);
+    else if (!gone && (g_barSpoilt || !g_barOnWindow || !(bar == g_barShown)))
+        ShowViewerBar(g_window, bar);
+    g_barOnWindow = !gone;
+    g_barShown = bar;
+    g_barSpoilt = false;
 }
 
 void SpeedBy(int32_t steps)
@@ -276,8 +312,10 @@ void SeekBy(int64_t ms)
 // Runs one pass at the replay's pace; true when it ended the game.
 bool RunPacedPass(int32_t* exitCode)
 {
+    const uint32_t framesBefore = g_framesComposed;
     if (RunLoopPass(g_window, g_steps, g_clocks, exitCode))
         return true;
+    g_barSpoilt = g_barSpoilt || g_framesComposed != framesBefore;
     g_passes += 1;
     CopyWorldIfDue();
     return false;
@@ -302,6 +340,9 @@ void StartViewer(WindowHandle window, const LoopSteps& steps)
     g_redrawAsked = false;
     g_quitAsked = false;
     PaceReplayWith(PaceTick);
+    SetUpViewerBar(window);
+    g_barMovedAt = LiveTickCount() - kBarHoldMs - kBarSinkMs;  // out of sight until the player moves
+    g_barOnWindow = false;
 }
 
 bool RunViewerTurn(int32_t* exitCode)
@@ -319,11 +360,13 @@ bool RunViewerTurn(int32_t* exitCode)
     }
     if (g_redrawAsked && g_viewerPaused)
         ShowFrameAgain(g_window);
+    g_barSpoilt = g_barSpoilt || g_redrawAsked;
     g_redrawAsked = false;
-    if (!g_viewerPaused)
-        return RunPacedPass(exitCode);
+    if (!g_viewerPaused && RunPacedPass(exitCode))
+        return true;
+    ShowBar();
     // Held, as the loop does, it sleeps only after a turn that handled nothing.
-    if (!handled)
+    if (g_viewerPaused && !handled)
         WaitForLiveMessage(LiveTickCount() + kHeldWaitMs);
     return false;
 }
@@ -340,6 +383,7 @@ int32_t RunViewer(WindowHandle window, const LoopSteps& steps)
 void ViewerKeyDown(int32_t key)
 {
     const bool shift = (key & kKeyWithShift) != 0;
+    g_barMovedAt = LiveTickCount();
     switch (key & ~kKeyWithShift) {
     case kKeySpace:
         g_viewerPaused = !g_viewerPaused;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The replay viewer over the kept recordings, drawn by the Linux program headless: a frame
 // reached by seeking or stepping is the frame playing through shows at that moment, checksum for
-// checksum with the kept lines, and a paused replay holds its frame.
+// checksum with the kept lines, a paused replay holds its frame, and its bar is the golden one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,11 +19,13 @@
 #include "platform/sdl/sdl_backend.h"
 #include "replay/journal.h"
 
-#ifndef LODESTACK_REPLAYS_DIR
-#error "LODESTACK_REPLAYS_DIR names the folder of the kept replays"
+#if !defined(LODESTACK_REPLAYS_DIR) || !defined(LODESTACK_GOLDEN_DIR)
+#error "LODESTACK_REPLAYS_DIR and LODESTACK_GOLDEN_DIR name the folders of the kept replays and the golden frames"
 #endif
 
 namespace {
+
+WindowHandle g_window = nullptr;
 
 // One kept checksum line: the frame's number, its tick and its checksum.
 struct FrameLine {
@@ -86,7 +89,8 @@ protected:
         ASSERT_TRUE(StartReplay(path.c_str(), false, &fault)) << fault;
         lines = KeptLines(GetParam());
         ASSERT_GT(lines.size(), 10u);
-        StartViewer(CreateMainWindow(nullptr, 0), GameSteps(false));
+        g_window = CreateMainWindow(nullptr, 0);
+        StartViewer(g_window, GameSteps(false));
     }
 
     std::vector<FrameLine> lines;
@@ -195,5 +199,44 @@ TEST_P(Viewer, APauseHoldsTheFrameAcrossManyTurns)
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptRecordings, Viewer, ::testing::Values("long_game", "xvfb_linux", "xvfb_wine"));
+
+// The window's pixels against the golden picture `name`, or written there when asked.
+::testing::AssertionResult MatchesGolden(const std::string& name)
+{
+    SDL_Surface* shown = SDL_ConvertSurfaceFormat(WindowPixels(g_window), SDL_PIXELFORMAT_RGB24, 0);
+    const std::string path = std::string(LODESTACK_GOLDEN_DIR) + "/" + name + ".bmp";
+    if (std::getenv("LODESTACK_UPDATE_GOLDEN") != nullptr)
+        SDL_SaveBMP(shown, path.c_str());
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    SDL_Surface* golden = loaded == nullptr ? nullptr : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    int differing = -1;
+    if (golden != nullptr && golden->w == shown->w && golden->h == shown->h) {
+        differing = 0;
+        for (int y = 0; y < shown->h; ++y)
+            differing += std::memcmp(static_cast<uint8_t*>(shown->pixels) + y * shown->pitch,
+                                     static_cast<uint8_t*>(golden->pixels) + y * golden->pitch, 3 * shown->w) != 0;
+    }
+    SDL_FreeSurface(loaded);
+    SDL_FreeSurface(golden);
+    SDL_FreeSurface(shown);
+    if (differing == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ": " << (differing < 0 ? "no golden picture of this size" : std::to_string(differing) + " rows differ");
+}
+
+using ViewerBar = Viewer;
+
+// The bar over a paused frame, its time, its length and its speed, as every program draws it.
+TEST_P(ViewerBar, APausedReplayShowsItsBarOverTheFrame)
+{
+    SeekReplayTo(22'000);
+    ViewerKeyDown(kKeyBracketRight);
+    ViewerKeyDown(kKeySpace);
+    int32_t exitCode = 0;
+    ASSERT_FALSE(RunViewerTurn(&exitCode));
+    EXPECT_TRUE(MatchesGolden("replay_paused"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LongGame, ViewerBar, ::testing::Values("long_game"));
 
 }  // namespace
