@@ -36,6 +36,7 @@ void HandleMessage(const Message& message)
     case MessageKind::kRedraw: RedrawNextFrame(); break;
     case MessageKind::kFocusLost: PauseForLostFocus(); break;
     case MessageKind::kOther:
+    case MessageKind::kPress:
     case MessageKind::kQuit: break;
     }
 }

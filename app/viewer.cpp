@@ -108,6 +108,7 @@ bool g_barSpoilt = false;
 
 // What the player's messages asked for, acted on between passes.
 std::deque<int32_t> g_keysAsked;
+std::deque<int32_t> g_pressesAsked;
 bool g_redrawAsked = false;
 bool g_quitAsked = false;
 int32_t g_quitCode = 0;
@@ -183,12 +184,13 @@ void TakePlayersMessages()
             break;
         case MessageKind::kKeyDown: g_keysAsked.push_back(message.value); break;
         case MessageKind::kRedraw: g_redrawAsked = true; break;
+        case MessageKind::kPress: g_pressesAsked.push_back(message.value); break;
         case MessageKind::kFocusLost:
         case MessageKind::kOther: break;
         }
 }
 
-bool AnythingAsked() { return g_quitAsked || !g_keysAsked.empty(); }
+bool AnythingAsked() { return g_quitAsked || !g_keysAsked.empty() || !g_pressesAsked.empty(); }
 
 // The journal's pacing while the viewer plays: each tick waits for its live moment, unless the
 // player asked for something, which the pass then comes to at once.
@@ -337,6 +339,7 @@ void StartViewer(WindowHandle window, const LoopSteps& steps)
     g_viewerPaused = false;
     g_speed = kRecordedPace;
     g_keysAsked.clear();
+    g_pressesAsked.clear();
     g_redrawAsked = false;
     g_quitAsked = false;
     PaceReplayWith(PaceTick);
@@ -352,11 +355,16 @@ bool RunViewerTurn(int32_t* exitCode)
         *exitCode = g_quitCode;
         return true;
     }
-    const bool handled = g_redrawAsked || !g_keysAsked.empty();
+    const bool handled = g_redrawAsked || !g_keysAsked.empty() || !g_pressesAsked.empty();
     while (!g_keysAsked.empty()) {
         const int32_t key = g_keysAsked.front();
         g_keysAsked.pop_front();
         ViewerKeyDown(key);
+    }
+    while (!g_pressesAsked.empty()) {
+        const int32_t at = g_pressesAsked.front();
+        g_pressesAsked.pop_front();
+        ViewerPressAt(at % 65536, at / 65536);
     }
     if (g_redrawAsked && g_viewerPaused)
         ShowFrameAgain(g_window);
@@ -407,6 +415,20 @@ void ViewerKeyDown(int32_t key)
 }
 
 bool ReplayRunsUnheard() { return g_unheard; }
+
+bool ViewerTakesPressAt(int32_t x, int32_t y)
+{
+    uint32_t ms = 0;
+    return g_window != nullptr && ViewerBarMsAt(x, y, ReplayLengthMs(), &ms);
+}
+
+void ViewerPressAt(int32_t x, int32_t y)
+{
+    uint32_t ms = 0;
+    g_barMovedAt = LiveTickCount();
+    if (ViewerBarMsAt(x, y, ReplayLengthMs(), &ms))
+        SeekReplayTo(ms);
+}
 
 void SeekReplayTo(uint32_t ms)
 {

@@ -21,6 +21,14 @@ int32_t RunViewer(WindowHandle window, const LoopSteps& steps);
 // Right seek 10 s (60 s with Shift), Home and End go to the start and the last frame.
 void ViewerKeyDown(int32_t key);
 
+// Whether a press at (x, y) of the frame is the viewer's, on its bar's track, rather than the
+// window's to drag. Asked by the backends; what they report of such a press comes to the viewer
+// as a kPress message.
+bool ViewerTakesPressAt(int32_t x, int32_t y);
+
+// A press at (x, y) of the frame: on the bar's track it seeks to the moment it shows there.
+void ViewerPressAt(int32_t x, int32_t y);
+
 // Whether the replay runs ahead unheard, as it does while it seeks or steps. Asked by the backends
 // before they sound a cue.
 bool ReplayRunsUnheard();

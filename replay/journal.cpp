@@ -457,7 +457,8 @@ bool TakeMessage(Message* message)
             return false;
         if (message->kind == MessageKind::kKeyDown)
             message->value = WithoutShift(message->value);
-        if (message->kind == MessageKind::kKeyDown && !IsRecordedKey(message->value))
+        if ((message->kind == MessageKind::kKeyDown && !IsRecordedKey(message->value)) ||
+            message->kind == MessageKind::kPress)
             *message = {MessageKind::kOther, 0};
         WriteMessage(g_writer, *message);
         if (message->kind == MessageKind::kQuit)

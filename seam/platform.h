@@ -38,6 +38,7 @@ enum class MessageKind : int32_t {
     kQuit,       // value: the exit code
     kRedraw,     // the window lost its picture: show the next frame even if nothing changed
     kFocusLost,  // the window lost the keyboard focus
+    kPress,      // value: x + 65536 y, the frame's pixel pressed where the viewer takes presses
 };
 
 struct Message {

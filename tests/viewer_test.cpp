@@ -143,6 +143,33 @@ TEST_P(Viewer, TheKeysSeekAsTheySay)
     }
 }
 
+TEST_P(Viewer, APressOnTheBarsTrackSeeksToTheMomentItShows)
+{
+    // The track runs from x 150 for 260 pixels along the bar, the frame's bottom 24 rows.
+    const uint32_t length = ReplayLengthMs();
+    const struct {
+        const char* name;
+        int32_t x, y;
+        bool taken;
+        uint32_t shownAtMs;
+    } presses[] = {
+        {"the track's middle", 280, 470, true, length / 2},
+        {"its start", 150, 460, true, 0},
+        {"a quarter along", 215, 479, true, length / 4},
+        {"its end", 410, 470, true, length},
+        {"just past its end", 414, 470, true, length},
+        {"the time's lettering", 60, 470, false, 0},
+        {"above the bar", 280, 455, false, 0},
+    };
+    for (const auto& press : presses) {
+        EXPECT_EQ(ViewerTakesPressAt(press.x, press.y), press.taken) << press.name;
+        if (!press.taken)
+            continue;
+        ViewerPressAt(press.x, press.y);
+        ExpectSameFrame(Shown(), LineAt(lines, ReplayFirstTick() + press.shownAtMs), press.name);
+    }
+}
+
 TEST_P(Viewer, StepsForwardAndBackAreInverse)
 {
     const uint32_t length = ReplayLengthMs();
