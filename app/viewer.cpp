@@ -11,11 +11,13 @@
 #include "app/viewer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <iterator>
 #include <limits>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "game/input.h"
@@ -24,6 +26,7 @@
 #include "game/spawn.h"
 #include "gfx/frame.h"
 #include "gfx/viewer_bar.h"
+#include "app/options.h"
 #include "menu/menu.h"
 #include "replay/journal.h"
 
@@ -90,6 +93,7 @@ uint64_t g_passes = 0;
 uint64_t g_endPass = std::numeric_limits<uint64_t>::max();  // the pass that ends it, once known
 std::vector<WorldCopy> g_copies;                             // by pass
 
+bool g_takenOver = false;  // the game is the player's: the viewer only runs the loop
 bool g_viewerPaused = false;  // the replay, by the player; g_paused is the game's own pause
 size_t g_speed = kRecordedPace;
 bool g_unheard = false;
@@ -311,6 +315,41 @@ void SeekBy(int64_t ms)
     SeekReplayTo(static_cast<uint32_t>(to));
 }
 
+// A new file beside the replay for the game taken over: NAME.taken-over.lsr, or with a number
+// after it when that is there already.
+bool TakeOverToNewFile(std::string* path, std::string* fault)
+{
+    std::string name = g_options.replayPath != nullptr ? g_options.replayPath : "replay.lsr";
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lsr") == 0)
+        name.resize(name.size() - 4);
+    for (int32_t number = 1; number < 100; ++number) {
+        *path = name + ".taken-over" + (number > 1 ? "-" + std::to_string(number) : "") + ".lsr";
+        fault->clear();
+        if (TakeOverReplay(path->c_str(), fault))
+            return true;
+        if (fault->find("already exists") == std::string::npos)
+            return false;
+    }
+    return false;
+}
+
+// Enter at a paused moment: from here the keys play, and the game is recorded anew.
+void TakeOver()
+{
+    std::string path, fault;
+    if (!TakeOverToNewFile(&path, &fault)) {
+        std::fprintf(stderr, "Lodestack: the replay cannot be taken over: %s\n", fault.c_str());
+        return;
+    }
+    const uint32_t seconds = ReplayMs() / 1000;
+    std::fprintf(stderr, "Lodestack: the game is yours from %u:%02u of the replay, recorded to %s\n", seconds / 60,
+                 seconds % 60, path.c_str());
+    g_takenOver = true;
+    g_viewerPaused = false;
+    ShowFrameAgain(g_window);
+    g_barOnWindow = false;
+}
+
 // Runs one pass at the replay's pace; true when it ended the game.
 bool RunPacedPass(int32_t* exitCode)
 {
@@ -337,6 +376,7 @@ void StartViewer(WindowHandle window, const LoopSteps& steps)
     g_copies.clear();
     g_copies.push_back(CopyWorld());
     g_viewerPaused = false;
+    g_takenOver = false;
     g_speed = kRecordedPace;
     g_keysAsked.clear();
     g_pressesAsked.clear();
@@ -350,17 +390,21 @@ void StartViewer(WindowHandle window, const LoopSteps& steps)
 
 bool RunViewerTurn(int32_t* exitCode)
 {
+    if (g_takenOver)
+        return RunLoopPass(g_window, g_steps, g_clocks, exitCode);
     TakePlayersMessages();
     if (g_quitAsked) {
         *exitCode = g_quitCode;
         return true;
     }
     const bool handled = g_redrawAsked || !g_keysAsked.empty() || !g_pressesAsked.empty();
-    while (!g_keysAsked.empty()) {
+    while (!g_keysAsked.empty() && !g_takenOver) {
         const int32_t key = g_keysAsked.front();
         g_keysAsked.pop_front();
         ViewerKeyDown(key);
     }
+    if (g_takenOver)
+        return false;
     while (!g_pressesAsked.empty()) {
         const int32_t at = g_pressesAsked.front();
         g_pressesAsked.pop_front();
@@ -410,6 +454,10 @@ void ViewerKeyDown(int32_t key)
     case kKeyRight: SeekBy(shift ? kLongSeekMs : kSeekMs); break;
     case kKeyHome: SeekReplayTo(0); break;
     case kKeyEnd: SeekReplayTo(ReplayLengthMs()); break;
+    case kKeyEnter:
+        if (g_viewerPaused)
+            TakeOver();
+        break;
     default: break;
     }
 }

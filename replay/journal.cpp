@@ -31,6 +31,7 @@ ReplayWriter g_writer;
 bool g_recordingFailed = false;
 uint32_t g_lastFlushTick = 0;
 bool g_anyTickRecorded = false;
+uint32_t g_liveOffsetMs = 0;  // added to the live clock: a replay taken over goes on from its time
 uint32_t g_firstTickRecorded = 0;
 bool g_headerOnFile = false;
 bool g_anyTickOnFile = false;
@@ -310,6 +311,7 @@ bool StartRecording(const char* path, std::string* fault)
     g_recordingPath = path;
     g_recordingFailed = false;
     g_anyTickRecorded = false;
+    g_liveOffsetMs = 0;
     g_headerOnFile = false;
     g_anyTickOnFile = false;
     g_lastTickOnFile = 0;
@@ -398,9 +400,9 @@ void FlushRecording()
 uint32_t TickCount()
 {
     switch (g_mode) {
-    case Mode::kLive: g_lastTick = LiveTickCount(); break;
+    case Mode::kLive: g_lastTick = LiveTickCount() + g_liveOffsetMs; break;
     case Mode::kRecording:
-        g_lastTick = LiveTickCount();
+        g_lastTick = LiveTickCount() + g_liveOffsetMs;
         RecordTick(g_lastTick);
         break;
     case Mode::kReplaying: {
@@ -486,7 +488,7 @@ void WaitForMessage(uint32_t dueTick)
 {
     // A replay keeps its time in TickCount: the next reading is the moment the wait ended.
     if (g_mode != Mode::kReplaying)
-        WaitForLiveMessage(dueTick);
+        WaitForLiveMessage(dueTick - g_liveOffsetMs);
 }
 
 ReplayPlace CurrentReplayPlace() { return {g_cursor, g_lastTick, g_ranOut}; }
@@ -513,6 +515,52 @@ bool NextReplayTick(uint32_t* tick)
             return true;
         }
     return false;
+}
+
+// The readings of the last tick the replay gave that the file's record holding them counts,
+// where the cursor stands inside such a record.
+uint32_t RepeatsRead()
+{
+    if (g_cursor.repeatsLeft == 0)
+        return 0;
+    ReplayCursor record = g_cursor;
+    record.offset = record.recordAt;
+    record.repeatsLeft = 0;
+    Record tick{};
+    std::string fault;
+    ReadRecord(record, &tick, &fault);
+    return record.repeatsLeft + 1 - g_cursor.repeatsLeft;
+}
+
+bool TakeOverReplay(const char* path, std::string* fault)
+{
+    std::FILE* file = CreateRecordingFile(path, fault);
+    if (file == nullptr)
+        return false;
+    g_recording = file;
+    g_recordingPath = path;
+    g_recordingFailed = false;
+    std::setvbuf(g_recording, nullptr, _IONBF, 0);
+    // The replay's own bytes up to here; a record of repeated readings read in part is counted
+    // anew, for only the readings the game took.
+    const uint32_t repeats = RepeatsRead();
+    const size_t kept = repeats > 0 ? g_cursor.recordAt : g_cursor.offset;
+    g_writer = {};
+    g_writer.bytes.assign(g_replay.begin(), g_replay.begin() + static_cast<std::ptrdiff_t>(kept));
+    g_writer.anyTick = true;  // the set-up read the clock before any pass
+    g_writer.lastTick = g_cursor.lastTick;
+    g_writer.repeats = repeats;
+    g_headerOnFile = false;
+    g_anyTickOnFile = false;
+    g_lastTickOnFile = 0;
+    g_anyTickRecorded = true;
+    g_firstTickRecorded = g_firstTickHeld;
+    g_liveOffsetMs = g_lastTick - LiveTickCount();
+    g_pace = nullptr;
+    g_mode = Mode::kRecording;
+    FlushRecording();  // a failure is told at once, and the game goes on unrecorded
+    g_replay.clear();
+    return true;
 }
 
 void PaceReplayWith(void (*pace)(uint32_t recordedTick)) { g_pace = pace; }

@@ -77,5 +77,10 @@ void PaceReplayWith(void (*pace)(uint32_t recordedTick));
 void LetReplayRunOut(bool soft);
 bool ReplayRanOut();
 
+// From here on the replay is the player's game: recorded to a new file at `path` (never over
+// one already there), which starts with the replay's records up to where it stands, its clock
+// going on from the replay's time. False, with the reason, when the file cannot be made.
+bool TakeOverReplay(const char* path, std::string* fault);
+
 // A key-down message's value with the flag kKeyWithShift taken off: the rules never see it.
 int32_t WithoutShift(int32_t key);

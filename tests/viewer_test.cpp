@@ -4,14 +4,19 @@
 // checksum with the kept lines, a paused replay holds its frame, and its bar is the golden one.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/checksums.h"
+#include "app/options.h"
 #include "app/setup.h"
 #include "app/viewer.h"
 #include "gfx/frame.h"
@@ -19,8 +24,8 @@
 #include "platform/sdl/sdl_backend.h"
 #include "replay/journal.h"
 
-#if !defined(LODESTACK_REPLAYS_DIR) || !defined(LODESTACK_GOLDEN_DIR)
-#error "LODESTACK_REPLAYS_DIR and LODESTACK_GOLDEN_DIR name the folders of the kept replays and the golden frames"
+#if !defined(LODESTACK_REPLAYS_DIR) || !defined(LODESTACK_GOLDEN_DIR) || !defined(LODESTACK_GAME)
+#error "LODESTACK_REPLAYS_DIR, LODESTACK_GOLDEN_DIR and LODESTACK_GAME name the kept replays, the golden frames and the game"
 #endif
 
 namespace {
@@ -250,6 +255,72 @@ INSTANTIATE_TEST_SUITE_P(KeptRecordings, Viewer, ::testing::Values("long_game", 
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << name << ": " << (differing < 0 ? "no golden picture of this size" : std::to_string(differing) + " rows differ");
 }
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+using TakingOver = Viewer;
+
+// Enter at a paused moment: the new recording holds the replay's records up to there, then the
+// player's game, and plays to that game's end, frame for frame the replay's up to the moment.
+TEST_P(TakingOver, RecordsTheReplayUpToThereThenThePlayersGame)
+{
+    const std::string replay = ::testing::TempDir() + "viewer_take_over_" + std::to_string(getpid()) + ".lsr";
+    const std::string taken = replay.substr(0, replay.size() - 4) + ".taken-over.lsr";
+    const std::string checksums = replay + ".checksums";
+    g_options.replayPath = replay.c_str();
+    SeekReplayTo(100'000);
+    ViewerKeyDown(kKeySpace);
+    const ReplayPlace place = CurrentReplayPlace();
+    const uint32_t takenAt = LastTickRead();
+    ViewerKeyDown(kKeyEnter);
+
+    // A moment of the player's game, in which the piece falls as the clock goes on, then the
+    // window closed.
+    int32_t exitCode = -1;
+    const uint32_t until = LiveTickCount() + 400;
+    while (static_cast<int32_t>(until - LiveTickCount()) > 0)
+        ASSERT_FALSE(RunViewerTurn(&exitCode));
+    SDL_Event close = {};
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+    for (int turn = 0; turn < 1000 && !RunViewerTurn(&exitCode); ++turn) {
+    }
+    EXPECT_EQ(exitCode, 0);
+    StopJournal();
+
+    const std::string kept = ReadWhole(std::string(LODESTACK_REPLAYS_DIR) + "/long_game.lsr");
+    const std::string made = ReadWhole(taken);
+    ASSERT_GT(made.size(), place.cursor.recordAt);
+    EXPECT_EQ(made.substr(0, place.cursor.recordAt), kept.substr(0, place.cursor.recordAt));
+
+    const std::string command = std::string(LODESTACK_GAME) + " --headless --replay '" + taken + "' --checksums '" +
+                                checksums + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream played(checksums);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(played, line);)
+        lines.push_back(line);
+    std::ifstream keptLines(std::string(LODESTACK_REPLAYS_DIR) + "/long_game.checksums");
+    size_t same = 0;
+    for (std::string line; std::getline(keptLines, line) && same < lines.size(); ++same) {
+        uint32_t frame = 0, tick = 0;
+        std::sscanf(line.c_str(), "%u %u", &frame, &tick);
+        if (tick - ReplayFirstTick() > takenAt - ReplayFirstTick())
+            break;
+        ASSERT_EQ(lines[same], line) << "frame " << frame;
+    }
+    EXPECT_GT(same, 100u);
+    ASSERT_GT(lines.size(), same);
+    EXPECT_EQ(lines.back().rfind("score ", 0), 0u) << lines.back();
+    std::remove(taken.c_str());
+    std::remove(checksums.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(LongGame, TakingOver, ::testing::Values("long_game"));
 
 using ViewerBar = Viewer;
 
