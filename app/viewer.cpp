@@ -98,11 +98,6 @@ bool g_viewerPaused = false;  // the replay, by the player; g_paused is the game
 size_t g_speed = kRecordedPace;
 bool g_unheard = false;
 
-// The recorded tick `g_anchorRecorded` is due at the live tick `g_anchorLive`.
-bool g_anchored = false;
-uint32_t g_anchorRecorded = 0;
-uint32_t g_anchorLive = 0;
-
 // The bar: when the player last moved, what it shows on the window, and whether the window's
 // bottom edge may have been drawn over since.
 uint32_t g_barMovedAt = 0;
@@ -162,25 +157,12 @@ const WorldCopy& LastCopyWhere(Before before)
     return g_copies.front();
 }
 
-void Reanchor()
-{
-    g_anchored = true;
-    g_anchorRecorded = LastTickRead();
-    g_anchorLive = LiveTickCount();
-}
-
-// The live tick at which `recordedTick` is due at the present speed.
-uint32_t DueAt(uint32_t recordedTick)
-{
-    const ReplaySpeed speed = kSpeeds[g_speed];
-    const uint64_t recordedMs = recordedTick - g_anchorRecorded;
-    return g_anchorLive + static_cast<uint32_t>(recordedMs * speed.over / speed.times);
-}
+void Reanchor() { PaceReplayFromHere(kSpeeds[g_speed].times, kSpeeds[g_speed].over); }
 
 void TakePlayersMessages()
 {
     Message message;
-    while (TakeLiveMessage(&message))
+    while (TakeKeptMessage(&message) || TakeLiveMessage(&message))
         switch (message.kind) {
         case MessageKind::kQuit:
             g_quitAsked = true;
@@ -192,31 +174,6 @@ void TakePlayersMessages()
         case MessageKind::kFocusLost:
         case MessageKind::kOther: break;
         }
-}
-
-bool AnythingAsked() { return g_quitAsked || !g_keysAsked.empty() || !g_pressesAsked.empty(); }
-
-// The journal's pacing while the viewer plays: each tick waits for its live moment, unless the
-// player asked for something, which the pass then comes to at once.
-void PaceTick(uint32_t recordedTick)
-{
-    if (g_unheard)
-        return;
-    if (!g_anchored) {
-        g_anchored = true;
-        g_anchorRecorded = recordedTick;
-        g_anchorLive = LiveTickCount();
-        return;
-    }
-    for (;;) {
-        if (AnythingAsked())
-            return;
-        const uint32_t due = DueAt(recordedTick);
-        if (static_cast<int32_t>(due - LiveTickCount()) <= 0)
-            return;
-        WaitForLiveMessage(due);
-        TakePlayersMessages();
-    }
 }
 
 void DrawUnseen(WindowHandle) { PassFrameUnseen(); }
@@ -238,7 +195,9 @@ void GoBackToPass(uint64_t pass);
 template <typename GoOn>
 void RunAhead(GoOn goOn)
 {
+    const bool paced = ReplayIsPaced();
     g_unheard = true;
+    PaceReplay(false);
     LetReplayRunOut(true);
     LoopSteps steps = g_steps;
     steps.drawFrame = DrawUnseen;
@@ -253,6 +212,7 @@ void RunAhead(GoOn goOn)
         CopyWorldIfDue();
     }
     LetReplayRunOut(false);
+    PaceReplay(paced);
     g_unheard = false;
 }
 
@@ -323,7 +283,11 @@ bool TakeOverToNewFile(std::string* path, std::string* fault)
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lsr") == 0)
         name.resize(name.size() - 4);
     for (int32_t number = 1; number < 100; ++number) {
-        *path = name + ".taken-over" + (number > 1 ? "-" + std::to_string(number) : "") + ".lsr";
+        *path = name;
+        path->append(".taken-over");
+        if (number > 1)
+            path->append("-").append(std::to_string(number));
+        path->append(".lsr");
         fault->clear();
         if (TakeOverReplay(path->c_str(), fault))
             return true;
@@ -364,7 +328,7 @@ bool RunPacedPass(int32_t* exitCode)
 
 }  // namespace
 
-void StartViewing() { PaceReplayWith(PaceTick); }
+void StartViewing() { KeepMessagesWhilePaced(); }
 
 void StartViewer(WindowHandle window, const LoopSteps& steps)
 {
@@ -382,7 +346,7 @@ void StartViewer(WindowHandle window, const LoopSteps& steps)
     g_pressesAsked.clear();
     g_redrawAsked = false;
     g_quitAsked = false;
-    PaceReplayWith(PaceTick);
+    KeepMessagesWhilePaced();
     SetUpViewerBar(window);
     g_barMovedAt = LiveTickCount() - kBarHoldMs - kBarSinkMs;  // out of sight until the player moves
     g_barOnWindow = false;
@@ -447,14 +411,17 @@ void ViewerKeyDown(int32_t key)
         StepFrame((key & ~kKeyWithShift) == kKeyPeriod);
         break;
     case kKeyBracketLeft:
-    case kKeyMinus: SpeedBy(-1); break;
+    case kKeyMinus:
+    case kKeyDown: SpeedBy(-1); break;
     case kKeyBracketRight:
-    case kKeyEquals: SpeedBy(1); break;
+    case kKeyEquals:
+    case kKeyUp: SpeedBy(1); break;
     case kKeyLeft: SeekBy(-int64_t{shift ? kLongSeekMs : kSeekMs}); break;
     case kKeyRight: SeekBy(shift ? kLongSeekMs : kSeekMs); break;
     case kKeyHome: SeekReplayTo(0); break;
     case kKeyEnd: SeekReplayTo(ReplayLengthMs()); break;
     case kKeyEnter:
+    case kKeyPadA:
         if (g_viewerPaused)
             TakeOver();
         break;

@@ -8,8 +8,8 @@
 #include "app/frame_loop.h"
 #include "seam/platform.h"
 
-// The replay's own pacing is the viewer's from the next tick on. Called before the window is
-// made, so that the set-up's first reading is paced by it too.
+// The player's messages that come while the replay keeps its pace are the viewer's from now on.
+// Called before the window is made, as the set-up reads the clock.
 void StartViewing();
 
 // Plays the replay at its pace under the player's keys until its quit message (or the live one)
@@ -17,8 +17,10 @@ void StartViewing();
 int32_t RunViewer(WindowHandle window, const LoopSteps& steps);
 
 // What the viewer does with a key-down of the player's, kKeyWithShift added while Shift is held:
-// Space pauses and resumes, `.` and `,` step a frame, `[` `-` and `]` `=` set the speed, Left and
-// Right seek 10 s (60 s with Shift), Home and End go to the start and the last frame.
+// Space pauses and resumes, `.` and `,` step a frame, `[` `-` Down and `]` `=` Up set the speed,
+// Left and Right seek 10 s (60 s with Shift), Home and End go to the start and the last frame,
+// and Enter at a paused moment takes the game over. A pad's buttons come as the keys they stand
+// for (its A as Enter), and so do the page's touch controls.
 void ViewerKeyDown(int32_t key);
 
 // Whether a press at (x, y) of the frame is the viewer's, on its bar's track, rather than the

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -52,13 +53,19 @@ ReplayCursor g_cursor;
 ReplayCut g_cut = {0, 0, 0};
 void (*g_noteCut)(const ReplayCut& cut) = nullptr;
 bool g_paced = false;
-void (*g_pace)(uint32_t recordedTick) = nullptr;
+// Watched in the viewer: the live messages taken while a tick waited, kept for the viewer.
+bool g_keepLiveMessages = false;
+std::deque<Message> g_keptMessages;
 bool g_softEnd = false;
 bool g_ranOut = false;
 uint32_t g_firstTickHeld = 0;
+// The recorded tick g_paceRecordedTick is due at the live tick g_paceLiveTick, and recorded time
+// runs g_paceTimes / g_paceOver as fast as the live.
 bool g_pacingStarted = false;
-uint32_t g_firstRecordedTick = 0;
-uint32_t g_firstLiveTick = 0;
+uint32_t g_paceRecordedTick = 0;
+uint32_t g_paceLiveTick = 0;
+uint32_t g_paceTimes = 1;
+uint32_t g_paceOver = 1;
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -120,22 +127,32 @@ bool NextIsMessage()
                std::to_string(g_cursor.recordAt));
 }
 
-// Keeps the recorded time between readings by waiting for the live clock to catch up.
+// Keeps the recorded time between readings by waiting for the live clock to catch up. Watched in
+// the viewer, a message that comes meanwhile is kept for it, and the pass goes on unpaced to the
+// viewer, which has something to do.
 void Pace(uint32_t recordedTick)
 {
-    const uint32_t live = LiveTickCount();
     if (!g_pacingStarted) {
         g_pacingStarted = true;
-        g_firstRecordedTick = recordedTick;
-        g_firstLiveTick = live;
+        g_paceRecordedTick = recordedTick;
+        g_paceLiveTick = LiveTickCount();
         return;
     }
-    const uint32_t due = g_firstLiveTick + (recordedTick - g_firstRecordedTick);
+    if (!g_keptMessages.empty())
+        return;
+    const uint64_t recordedMs = recordedTick - g_paceRecordedTick;
+    const uint32_t due = g_paceLiveTick + static_cast<uint32_t>(recordedMs * g_paceOver / g_paceTimes);
     while (static_cast<int32_t>(due - LiveTickCount()) > 0) {
         WaitForLiveMessage(due);
         Message message;
+        if (!TakeLiveMessage(&message))
+            continue;
+        if (g_keepLiveMessages) {
+            g_keptMessages.push_back(message);
+            return;
+        }
         // The window goes on working meanwhile; only closing it means anything now.
-        if (TakeLiveMessage(&message) && message.kind == MessageKind::kQuit)
+        if (message.kind == MessageKind::kQuit)
             std::exit(message.value);
     }
 }
@@ -365,6 +382,9 @@ void StopJournal()
     g_recording = nullptr;
     g_replay.clear();
     g_pacingStarted = false;
+    g_paceTimes = g_paceOver = 1;
+    g_keepLiveMessages = false;
+    g_keptMessages.clear();
     g_mode = Mode::kLive;
 }
 
@@ -411,9 +431,7 @@ uint32_t TickCount()
         const Record record = NextRecord();
         if (record.kind != RecordKind::kTick)
             WrongRecord("a tick reading");
-        if (g_pace != nullptr)
-            g_pace(record.tick);
-        else if (g_paced)
+        if (g_paced)
             Pace(record.tick);
         g_lastTick = record.tick;
         break;
@@ -556,14 +574,36 @@ bool TakeOverReplay(const char* path, std::string* fault)
     g_anyTickRecorded = true;
     g_firstTickRecorded = g_firstTickHeld;
     g_liveOffsetMs = g_lastTick - LiveTickCount();
-    g_pace = nullptr;
+    g_keepLiveMessages = false;
     g_mode = Mode::kRecording;
     FlushRecording();  // a failure is told at once, and the game goes on unrecorded
     g_replay.clear();
     return true;
 }
 
-void PaceReplayWith(void (*pace)(uint32_t recordedTick)) { g_pace = pace; }
+void KeepMessagesWhilePaced() { g_keepLiveMessages = true; }
+
+bool TakeKeptMessage(Message* message)
+{
+    if (g_keptMessages.empty())
+        return false;
+    *message = g_keptMessages.front();
+    g_keptMessages.pop_front();
+    return true;
+}
+
+void PaceReplayFromHere(uint32_t times, uint32_t over)
+{
+    g_pacingStarted = true;
+    g_paceRecordedTick = g_lastTick;
+    g_paceLiveTick = LiveTickCount();
+    g_paceTimes = times;
+    g_paceOver = over;
+}
+
+void PaceReplay(bool paced) { g_paced = paced; }
+
+bool ReplayIsPaced() { return g_paced; }
 
 void LetReplayRunOut(bool soft) { g_softEnd = soft; }
 

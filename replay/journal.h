@@ -67,9 +67,17 @@ uint32_t ReplayLastTick();
 // The tick the next tick reading will give; false when the records hold no more.
 bool NextReplayTick(uint32_t* tick);
 
-// Each tick a replay gives is passed to `pace` before the game reads it, in place of the
-// journal's own pacing; none brings that back.
-void PaceReplayWith(void (*pace)(uint32_t recordedTick));
+// Watched in the viewer: a live message taken while a paced tick waits is kept for the viewer,
+// to take with TakeKeptMessage, and the waits of the ticks after it are left out until it is.
+void KeepMessagesWhilePaced();
+bool TakeKeptMessage(Message* message);
+
+// A paced replay's time from the last tick read on, at `times` over `over` the recorded pace.
+void PaceReplayFromHere(uint32_t times, uint32_t over);
+
+// Whether a replay keeps its recorded time (StartReplay's `paced`), or plays as fast as it can.
+void PaceReplay(bool paced);
+bool ReplayIsPaced();
 
 // While `soft`, a replay whose records run out ends nothing: from there each reading gives the
 // last tick, keys up and no message, and ReplayRanOut says so, for the viewer to go back to a

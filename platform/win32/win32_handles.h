@@ -41,6 +41,13 @@ void PassToGame(Message message);
 // The game key a virtual-key code stands for; 0 for none.
 int32_t GameKeyOf(WPARAM virtualKey);
 
+// The key a key-down message of `virtualKey` brings the game: a game key or one of the replay
+// viewer's, kKeyWithShift added while Shift is held; 0 for none.
+int32_t KeyDownOf(WPARAM virtualKey);
+
+// The frame's pixel at a point of the window's client area.
+void FramePixelAt(HWND window, int32_t clientX, int32_t clientY, int32_t* x, int32_t* y);
+
 // Reads the pads plugged in now, and tells the key state of them (win32_pads.cpp). Called by
 // TakeLiveMessage, so at each pass of the frame loop.
 void ReadGamepads();

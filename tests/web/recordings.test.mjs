@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Recordings on the page, in headless Chromium: a game played there and saved plays in the
 // Linux program to the same lines as in the replay player; a kept replay dropped on the page
-// plays there frame for frame; a file that is no whole recording gets the Linux program's own
-// line, and a file's name reaches the page as text alone.
+// plays there frame for frame, and so does one opened as a link; a file or a link that is no
+// whole recording gets the Linux program's own line, and a file's name reaches the page as text
+// alone.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { constants, deflateSync, inflateSync } from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
@@ -306,5 +308,70 @@ test('a file larger than any recording is refused before it is read', async () =
     assert.equal(await page.evaluate(`window.reads`), 0, 'the file was read');
     assert.equal(await hasEnded(page), false);
     assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// A game as a link: the recording deflated (zlib's format, as CompressionStream's 'deflate'
+// makes it) and in base64url after #replay=.
+const linkTo = bytes => '#replay=' + deflateSync(bytes).toString('base64url');
+
+// A link pasted into the address of the page open, which plays it as a link opened afresh does
+// (the cut links below are opened afresh).
+test('a kept replay opened as a link plays there, at its pace, to the frames of its lines', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await watchFrames(page);
+    await page.evaluate(`location.hash = ${JSON.stringify(linkTo(readFileSync(join(kReplays, 'xvfb_linux.lsr'))))}`);
+    await page.waitFor(`document.getElementById('watching').textContent === 'Playing the recording link.lsr'`);
+    await page.waitFor(`!document.getElementById('ended').hidden`, 30);
+    const kept = readFileSync(join(kReplays, 'xvfb_linux.checksums'), 'utf8').split('\n').filter(line => /^\d+ /.test(line));
+    assert.deepEqual(await shownChecksums(page), kept.map(line => line.split(' ')[2]));
+    assert.deepEqual(await shownLines(page), []);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+test('a link cut short, or damaged, gets the line the Linux program gives the bytes that inflate, and the page plays on', async t => {
+    const whole = deflateSync(readFileSync(join(kReplays, 'xvfb_linux.lsr'))).toString('base64url');
+    const kLinks = [
+        { name: 'cut at a quarter', text: whole.slice(0, Math.floor(whole.length / 4)) },
+        { name: 'cut at a half, a character that is no whole byte', text: whole.slice(0, 4 * Math.floor(whole.length / 8) + 1) },
+        { name: 'cut at seven eighths', text: whole.slice(0, Math.floor(whole.length * 7 / 8)) },
+        { name: 'with a character no base64url has', text: whole.slice(0, 10) + '!' + whole.slice(11) },
+        { name: 'empty', text: '' },
+    ];
+    for (const { name, text } of kLinks)
+        await t.test(name, async () => {
+            let inflates = Buffer.alloc(0);
+            if (/^[A-Za-z0-9_-]*$/.test(text)) {
+                const packed = Buffer.from(text.length % 4 === 1 ? text.slice(0, -1) : text, 'base64url');
+                try {
+                    inflates = inflateSync(packed, { finishFlush: constants.Z_SYNC_FLUSH });
+                } catch {
+                    inflates = Buffer.alloc(0);
+                }
+            }
+            const linux = playInLinuxProgram(fileNamed('link.lsr', inflates));
+            assert.equal(linux.said.length, 1, linux.said.join('\n'));
+            const page = await session.open('index.html#replay=' + text);
+            await firstFrame(page);
+            await page.waitFor(`document.querySelectorAll('#messages .line').length > 0`, 20);
+            assert.deepEqual(await shownLines(page), linux.said);
+            assert.deepEqual(complaints(page), []);
+            await page.close();
+        });
+});
+
+test('Copy link puts the recording shown in the address, which opens it again', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await drop(page, join(kReplays, 'xvfb_wine.lsr'));
+    await page.waitFor(`document.getElementById('watching').textContent === 'Playing the recording xvfb_wine.lsr'`);
+    await clickOn(page, '#copy-link');
+    await page.waitFor(`location.hash.startsWith('#replay=')`);
+    const hash = await page.evaluate('location.hash');
+    const bytes = inflateSync(Buffer.from(hash.slice('#replay='.length), 'base64url'));
+    assert.deepEqual(bytes, readFileSync(join(kReplays, 'xvfb_wine.lsr')));
+    assert.equal(await page.evaluate(`location.search`), '', 'the recording went into what is sent');
     await page.close();
 });
