@@ -42,6 +42,7 @@ settings=(-DLODESTACK_MAINTAINER="$maintainer" -DLODESTACK_HOMEPAGE="${LODESTACK
 publisher=${LODESTACK_PUBLISHER:-}
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export TZ=UTC
+umask 022
 out=build/release
 stage=build/release-files  # the folders that the zips and the installer are made of
 jobs=$(nproc)
@@ -96,5 +97,6 @@ fi
     echo "release: uncommitted changes are in the packages but not in the source archive" >&2
 git archive --format=tar.gz --prefix="$name/" -o "$out/$name.tar.gz" "$tag"
 
-(cd "$out" && ls | LC_ALL=C sort | xargs sha256sum -- > SHA256SUMS)
+sums=$(cd "$out" && ls | LC_ALL=C sort | xargs sha256sum --)
+echo "$sums" > "$out/SHA256SUMS"
 ls -l "$out"
