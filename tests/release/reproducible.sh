@@ -7,11 +7,7 @@
 # usage: reproducible.sh RELEASE-DIR SOURCE-DIR
 set -u
 RELEASE=$1 SOURCE=$2
-fail() {
-    echo "FAIL: $*"
-    [ -f "${WORK:-/nonexistent}/release.log" ] && tail -n 20 "$WORK/release.log"
-    exit 1
-}
+fail() { echo "FAIL: $*"; exit 1; }
 [ -f "$RELEASE/SHA256SUMS" ] || fail "no SHA256SUMS in $RELEASE (tools/release.sh makes it)"
 if [ -n "$(git -C "$SOURCE" status --porcelain --untracked-files=no)" ]; then
     echo "SKIPPED: the source tree has uncommitted changes, which no clone of its commit holds; commit them"
@@ -44,7 +40,7 @@ clone=$WORK/second-release/lodestack
 git clone -q --no-checkout "$SOURCE" "$clone" && git -C "$clone" checkout -q --detach "$commit" ||
     fail "no clone of $commit"
 (cd "$clone" && umask 077 && env TZ=Pacific/Kiritimati "${settings[@]}" tools/release.sh) > "$WORK/release.log" 2>&1 ||
-    fail "tools/release.sh failed in the clone"
+    { tail -n 20 "$WORK/release.log"; fail "tools/release.sh failed in the clone"; }
 
 if ! diff "$RELEASE/SHA256SUMS" "$clone/build/release/SHA256SUMS"; then
     for file in "$clone"/build/release/*; do
