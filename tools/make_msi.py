@@ -26,7 +26,8 @@ WXS = SOURCE / 'dist' / 'windows' / 'lodestack.wxs'
 ICON = SOURCE / 'res' / 'lodestack.ico'
 UPGRADE_CODE = uuid.UUID('6B1F0C7E-3D2A-4D5E-9A61-0B8F2C4E7D13')
 PROGRAM_FILES = ['lodestack.exe', 'README.txt', 'LICENSE.txt']
-# msibuild's -s sets these four together; the first three as wixl wrote them.
+# msibuild's -s writes four fields of the summary together: these two as wixl wrote them, the
+# author (the publisher) and the package code.
 SUBJECT = 'Lodestack'
 TEMPLATE = 'x64;1033'
 NO_PACKAGE_CODE = '{00000000-0000-0000-0000-000000000000}'
@@ -42,8 +43,8 @@ def stage(program_folder, folder, epoch):
 
 
 def run_wixl(folder, output, version, publisher, epoch):
-    # The clock stopped at the epoch, in UTC, which wixl writes as the package's times; the
-    # cabinet's file times are local times, so they are UTC too.
+    # The clock stopped at the epoch, which wixl writes as the package's times; faketime reads
+    # the time it is given in the local zone, so that zone is UTC.
     clock = time.strftime('%Y-%m-%d %H:%M:%S', time.gmtime(epoch))
     product_code = uuid.uuid5(UPGRADE_CODE, f'Lodestack {version}')
     # wixl needs a manufacturer; with no publisher given, the name stands in until it is taken out.
