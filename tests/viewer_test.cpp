@@ -324,12 +324,13 @@ INSTANTIATE_TEST_SUITE_P(LongGame, TakingOver, ::testing::Values("long_game"));
 
 using ViewerBar = Viewer;
 
-// The bar over a paused frame, its time, its length and its speed, as every program draws it.
+// The bar over a paused frame, its time, its length and its speed, as every program draws it
+// after the same keys (the end-to-end tests press them): paused, twice the pace, from the start
+// 20 s on.
 TEST_P(ViewerBar, APausedReplayShowsItsBarOverTheFrame)
 {
-    SeekReplayTo(22'000);
-    ViewerKeyDown(kKeyBracketRight);
-    ViewerKeyDown(kKeySpace);
+    for (const int32_t key : {kKeySpace, kKeyBracketRight, kKeyHome, kKeyRight, kKeyRight})
+        ViewerKeyDown(key);
     int32_t exitCode = 0;
     ASSERT_FALSE(RunViewerTurn(&exitCode));
     EXPECT_TRUE(MatchesGolden("replay_paused"));
