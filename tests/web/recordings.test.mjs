@@ -14,8 +14,8 @@ import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, firstFrame, holdKey, kEmptyWell, pictureRgb,
-    pieceCells, pressKey, sleep, startSession,
+    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, firstFrame, goldenRgb, holdKey, kEmptyWell,
+    pictureRgb, pieceCells, pressKey, sleep, startSession,
 } from './game_page.mjs';
 
 const kReplays = process.env.LODESTACK_REPLAYS_DIR;
@@ -373,5 +373,28 @@ test('Copy link puts the recording shown in the address, which opens it again', 
     const bytes = inflateSync(Buffer.from(hash.slice('#replay='.length), 'base64url'));
     assert.deepEqual(bytes, readFileSync(join(kReplays, 'xvfb_wine.lsr')));
     assert.equal(await page.evaluate(`location.search`), '', 'the recording went into what is sent');
+    await page.close();
+});
+
+// The keys the other programs' tests press: paused, twice the pace, from the start 20 s on; the
+// frame and its bar are the golden picture, and a step on and back again come back to it.
+test('a recording watched on the page: paused, sped up and seeked, its frame and bar are the golden picture', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await drop(page, join(kReplays, 'long_game.lsr'));
+    await page.waitFor(`document.getElementById('watching').textContent === 'Playing the recording long_game.lsr'`);
+    await sleep(0.5);
+    for (const key of ['Space', 'BracketRight', 'Home', 'ArrowRight', 'ArrowRight'])
+        await pressKey(page, key);
+    await sleep(0.5);
+    const golden = goldenRgb('replay_paused');
+    assert.equal(compareRgb(await canvasRgb(page), golden).differing, 0, 'not the golden picture');
+    await pressKey(page, 'Period');
+    await sleep(0.3);
+    assert.notEqual(compareRgb(await canvasRgb(page), golden).differing, 0, 'a step on changed nothing');
+    await pressKey(page, 'Comma');
+    await sleep(0.3);
+    assert.equal(compareRgb(await canvasRgb(page), golden).differing, 0, 'a step back is not where it was');
+    assert.deepEqual(complaints(page), []);
     await page.close();
 });
