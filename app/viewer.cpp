@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "game/input.h"
 #include "game/playfield.h"
 #include "game/rows.h"
 #include "game/spawn.h"
 #include "gfx/frame.h"
 #include "gfx/viewer_bar.h"
-#include "app/options.h"
 #include "menu/menu.h"
 #include "replay/journal.h"
 
@@ -49,7 +49,8 @@ constexpr uint32_t kHeldWaitMs = 250;
 constexpr uint32_t kBarHoldMs = 1'500;
 constexpr uint32_t kBarSinkMs = 300;
 
-// What the rules and the menu keep, one row a global.
+// What the rules and the menu keep, one row a global. Every global the rules or the menu change
+// in play belongs here, or a seek would bring the world back without it.
 const StatePart kRulesState[] = {
     {g_well, sizeof g_well},
     {g_preview, sizeof g_preview},

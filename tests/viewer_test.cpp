@@ -333,7 +333,7 @@ TEST_P(ViewerBar, APausedReplayShowsItsBarOverTheFrame)
         ViewerKeyDown(key);
     int32_t exitCode = 0;
     ASSERT_FALSE(RunViewerTurn(&exitCode));
-    EXPECT_TRUE(MatchesGolden("replay_paused"));
+    EXPECT_TRUE(MatchesGolden("viewer/replay_paused"));
 }
 
 INSTANTIATE_TEST_SUITE_P(LongGame, ViewerBar, ::testing::Values("long_game"));

@@ -64,7 +64,7 @@ sleep 0.5
 xdo key space bracketright Home Right Right
 sleep 0.5
 screenshot "$WORK/bar.png"
-[ "$(differing_pixels "$WORK/bar.png" "$GOLDEN/replay_paused.bmp" 480x480+0+0)" = 0 ] ||
+[ "$(differing_pixels "$WORK/bar.png" "$GOLDEN/viewer/replay_paused.bmp" 480x480+0+0)" = 0 ] ||
     fail "the paused frame and its bar are not the golden picture"
 close_by_keys
 

@@ -387,7 +387,7 @@ test('a recording watched on the page: paused, sped up and seeked, its frame and
     for (const key of ['Space', 'BracketRight', 'Home', 'ArrowRight', 'ArrowRight'])
         await pressKey(page, key);
     await sleep(0.5);
-    const golden = goldenRgb('replay_paused');
+    const golden = goldenRgb('viewer/replay_paused');
     assert.equal(compareRgb(await canvasRgb(page), golden).differing, 0, 'not the golden picture');
     await pressKey(page, 'Period');
     await sleep(0.3);
