@@ -17,6 +17,7 @@
 
 #include "app/frame_loop.h"
 #include "app/setup.h"
+#include "app/viewer.h"
 #include "game/playfield.h"
 #include "keys/keys.h"
 #include "seam/inputs.h"
@@ -24,6 +25,9 @@
 const char* const g_windowTitle = "Lodestack";
 void SetUpGame(WindowHandle) {}
 void FlushRecording() {}
+// No replay is watched here.
+bool ReplayRunsUnheard() { return false; }
+bool ViewerTakesPressAt(int32_t, int32_t) { return false; }
 
 namespace {
 
@@ -108,6 +112,7 @@ bool TakeMessage(Message* message)
     return TakeLiveMessage(message);
 }
 void WaitForMessage(uint32_t dueTick) { WaitForLiveMessage(dueTick); }
+void AskToQuit(int32_t exitCode) { PostQuit(exitCode); }
 
 namespace {
 
