@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # A kept recording watched by real keys under Xvfb: at twice and a quarter of its pace (set, then
-# Home) it takes half and four times its own time, to within 5%; the bar shows over a paused
+# Home) it takes half and four times its own time, to within 5%, less what the key's way and the
+# end cost at its own pace; the bar shows over a paused
 # frame as the golden one; and Enter at a pause takes the game over into a new recording, whose
 # records up to there are the kept one's, and which plays to the new game's end, frame for frame
 # the kept game's up to the moment, in this program and the other (when it is given).
@@ -34,6 +35,22 @@ cp "$REPLAYS/xvfb_linux.lsr" game.lsr
 ticks=$("$REPLAY_RECORDS" game.lsr | sed -n 's/^tick //p')
 recorded_ms=$(( $(tail -n 1 <<< "$ticks") - $(head -n 1 <<< "$ticks") ))
 
+# speed_ms KEYS...: how long the replay takes from Home, pressed after KEYS, to its end.
+speed_ms() {
+    launch Lodestack "$WORK/speed.log" "${GAME[@]}" --replay game.lsr
+    xdo windowfocus "$WINDOW"
+    [ $# -gt 0 ] && xdo key "$@"
+    local started
+    started=$(date +%s%N)
+    xdo key Home
+    wait_exit "$GAME_PID" 60
+    [ "$EXIT_CODE" = 0 ] || fail "the replay after $* ended with $EXIT_CODE"
+    echo $(( ($(date +%s%N) - started) / 1000000 ))
+}
+
+# What the key's way to the game and the program's end cost, measured as the paced test measures
+# a start and an end: the time at the recorded pace, less the recording's own.
+ends_ms=$(( $(speed_ms) - recorded_ms )) || exit 1
 # The speeds: the keys that set one, and its times over the recorded pace as a fraction.
 SPEEDS=(
     "bracketright:2:1"
@@ -41,17 +58,10 @@ SPEEDS=(
 )
 for speed in "${SPEEDS[@]}"; do
     IFS=: read -r keys times over <<< "$speed"
-    launch Lodestack "$WORK/speed.log" "${GAME[@]}" --replay game.lsr
-    xdo windowfocus "$WINDOW"
     # shellcheck disable=SC2086 # one key a word
-    xdo key $keys
-    started=$(date +%s%N)
-    xdo key Home
-    wait_exit "$GAME_PID" 60
-    taken_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+    taken_ms=$(( $(speed_ms $keys) - ends_ms )) || exit 1
     want_ms=$(( recorded_ms * over / times ))
-    echo "at $times/$over of its pace, $taken_ms ms for a game of $recorded_ms ms"
-    [ "$EXIT_CODE" = 0 ] || fail "the replay at $times/$over ended with $EXIT_CODE"
+    echo "at $times/$over of its pace, $taken_ms ms for a game of $recorded_ms ms ($ends_ms ms to reach it and end)"
     [ $(( taken_ms * 100 )) -ge $(( want_ms * 95 )) ] && [ $(( taken_ms * 100 )) -le $(( want_ms * 105 )) ] ||
         fail "at $times/$over of its pace the replay took $taken_ms ms, not $want_ms"
 done
