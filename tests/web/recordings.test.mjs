@@ -377,8 +377,9 @@ test('Copy link puts the recording shown in the address, which opens it again', 
 });
 
 // The keys the other programs' tests press: paused, twice the pace, from the start 20 s on; the
-// frame and its bar are the golden picture, and a step on and back again come back to it.
-test('a recording watched on the page: paused, sped up and seeked, its frame and bar are the golden picture', async () => {
+// frame and its bar are the golden picture, a step on and back again come back to it, and Enter
+// takes the game over.
+test('a recording watched on the page: paused, sped up and seeked, its frame and bar are the golden picture, then taken over', async () => {
     const page = await session.open('index.html');
     await firstFrame(page);
     await drop(page, join(kReplays, 'long_game.lsr'));
@@ -395,6 +396,20 @@ test('a recording watched on the page: paused, sped up and seeked, its frame and
     await pressKey(page, 'Comma');
     await sleep(0.3);
     assert.equal(compareRgb(await canvasRgb(page), golden).differing, 0, 'a step back is not where it was');
+
+    // Taken over there: the game saved is the kept one up to the moment, then the player's, and
+    // plays in the Linux program to where it was saved.
+    await pressKey(page, 'Enter');
+    await sleep(0.3);
+    await holdKey(page, 'ArrowLeft', 0.3);
+    const { bytes } = await saveRecording(page);
+    const linux = playInLinuxProgram(fileNamed('taken.lsr', bytes));
+    assert.equal(linux.exitCode, 3, linux.said.join('\n'));
+    const kept = readFileSync(join(kReplays, 'long_game.checksums'), 'utf8').split('\n');
+    const firstTick = Number(kept[0].split(' ')[1]);
+    const before = kept.filter(line => /^\d+ /.test(line) && Number(line.split(' ')[1]) - firstTick < 19000);
+    assert.deepEqual(linux.lines.split('\n').slice(0, before.length), before);
+    assert.ok(linux.lines.split('\n').length > before.length + 2, 'nothing of the player\'s game was recorded');
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
