@@ -2,6 +2,7 @@
 // Checksums of composed frames, taken from the back buffer's colours where they lie, so that
 // every build agrees whatever its pixel format.
 #include "app/checksums.h"
+#include "app/checksum_vectors.h"
 
 #include <bit>
 #include <cerrno>
@@ -77,14 +78,20 @@ void Take(Lanes& lanes, uint64_t word)
     lane = (lane ^ word) * kLaneFactor;
 }
 
-// One row: whole rounds of the eight lanes in registers while a round starts with the row, the
-// rest a word at a time.
+// One row: whole rounds of the eight lanes in registers while a round starts with the row (by
+// the vector code where there is one), the rest a word at a time.
 template <typename TwoPixels>
-void TakeRow(Lanes& lanes, const PixelRows& layout, const uint8_t* row, int32_t width, TwoPixels twoPixels)
+void TakeRow(Lanes& lanes, const PixelRows& layout, const uint8_t* row, int32_t width, TwoPixels twoPixels,
+             TakeRounds vectorRounds)
 {
     const int32_t step = 2 * layout.pixelBytes;
     int32_t x = 0;
-    if (lanes.words % kLanes == 0) {
+    if (lanes.words % kLanes == 0 && vectorRounds != nullptr) {
+        const int32_t rounds = width / (2 * kLanes);
+        vectorRounds(lanes.lane, row, rounds);
+        x = rounds * 2 * kLanes;
+        lanes.words += static_cast<uint64_t>(x / 2);
+    } else if (lanes.words % kLanes == 0) {
         uint64_t h0 = lanes.lane[0], h1 = lanes.lane[1], h2 = lanes.lane[2], h3 = lanes.lane[3];
         uint64_t h4 = lanes.lane[4], h5 = lanes.lane[5], h6 = lanes.lane[6], h7 = lanes.lane[7];
         for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
@@ -107,11 +114,13 @@ void TakeRow(Lanes& lanes, const PixelRows& layout, const uint8_t* row, int32_t 
 }
 
 template <typename TwoPixels>
-Lanes TakeRows(const PixelRows& pixels, int32_t width, int32_t height, TwoPixels twoPixels)
+Lanes TakeRows(const PixelRows& pixels, int32_t width, int32_t height, TwoPixels twoPixels,
+               TakeRounds vectorRounds = nullptr)
 {
     Lanes lanes = kStart;
     for (int32_t y = 0; y < height; ++y)
-        TakeRow(lanes, pixels, pixels.first + static_cast<ptrdiff_t>(y) * pixels.stride, width, twoPixels);
+        TakeRow(lanes, pixels, pixels.first + static_cast<ptrdiff_t>(y) * pixels.stride, width, twoPixels,
+                vectorRounds);
     return lanes;
 }
 
@@ -157,13 +166,26 @@ void WriteLiveLines(uint32_t tick)
 
 uint64_t ColourChecksum(const PixelRows& pixels, int32_t width, int32_t height)
 {
+    static const ChecksumCode fastest = HasChecksumCode(ChecksumCode::kAvx2)   ? ChecksumCode::kAvx2
+                                        : HasChecksumCode(ChecksumCode::kSse2) ? ChecksumCode::kSse2
+                                                                               : ChecksumCode::kScalar;
+    return ColourChecksumBy(fastest, pixels, width, height);
+}
+
+bool HasChecksumCode(ChecksumCode code)
+{
+    return code == ChecksumCode::kScalar || VectorRounds(code, false) != nullptr;
+}
+
+uint64_t ColourChecksumBy(ChecksumCode code, const PixelRows& pixels, int32_t width, int32_t height)
+{
     // Where a pixel's four bytes, read as a little-endian number, hold its colours in a known
     // order, two are read at once.
     const bool fourBytes = pixels.pixelBytes == 4 && std::endian::native == std::endian::little;
     const bool blueFirst = fourBytes && pixels.blueByte == 0 && pixels.greenByte == 1 && pixels.redByte == 2;
     const bool redFirst = fourBytes && pixels.redByte == 0 && pixels.greenByte == 1 && pixels.blueByte == 2;
-    const Lanes lanes = blueFirst  ? TakeRows(pixels, width, height, BlueFirst{})
-                        : redFirst ? TakeRows(pixels, width, height, RedFirst{})
+    const Lanes lanes = blueFirst  ? TakeRows(pixels, width, height, BlueFirst{}, VectorRounds(code, false))
+                        : redFirst ? TakeRows(pixels, width, height, RedFirst{}, VectorRounds(code, true))
                                    : TakeRows(pixels, width, height, AnyLayout{pixels});
     uint64_t total = lanes.words;
     for (uint64_t lane : lanes.lane)

@@ -59,9 +59,19 @@ const Layout kLayouts[] = {
     {"red, green, blue, alpha, rows padded", 4, 0, 1, 2, 8},
 };
 
+const struct {
+    const char* name;
+    ChecksumCode code;
+} kCodes[] = {
+    {"scalar", ChecksumCode::kScalar},
+    {"SSE2", ChecksumCode::kSse2},
+    {"AVX2", ChecksumCode::kAvx2},
+};
+
 // The values were worked out with the definition in app/checksums.h, step by step, apart from
-// this code: pixels 0x00RRGGBB, two to a word, the words dealt to eight lanes in turn.
-TEST(ColourChecksum, HasTheValuesItsDefinitionGivesInEveryLayout)
+// this code: pixels 0x00RRGGBB, two to a word, the words dealt to eight lanes in turn. Every
+// code this machine has must give them, and ColourChecksum, whichever code it takes.
+TEST(ColourChecksum, HasTheValuesItsDefinitionGivesInEveryLayoutByEveryCode)
 {
     const struct {
         const char* name;
@@ -78,6 +88,40 @@ TEST(ColourChecksum, HasTheValuesItsDefinitionGivesInEveryLayout)
         for (const Layout& layout : kLayouts) {
             const Picture picture = Lay(layout, c.width, c.height, ColourAt);
             EXPECT_EQ(ColourChecksum(picture.rows, c.width, c.height), c.checksum) << c.name << ", " << layout.name;
+            for (const auto& code : kCodes) {
+                if (HasChecksumCode(code.code)) {
+                    EXPECT_EQ(ColourChecksumBy(code.code, picture.rows, c.width, c.height), c.checksum)
+                        << c.name << ", " << layout.name << ", " << code.name;
+                }
+            }
+        }
+}
+
+// The scalar code is everywhere; SSE2 on every x86-64 processor, whose builds must have it.
+TEST(ColourChecksum, HasTheCodesItsProcessorHas)
+{
+    EXPECT_TRUE(HasChecksumCode(ChecksumCode::kScalar));
+#if defined(__x86_64__) || defined(_M_X64)
+    EXPECT_TRUE(HasChecksumCode(ChecksumCode::kSse2));
+    EXPECT_EQ(HasChecksumCode(ChecksumCode::kAvx2), __builtin_cpu_supports("avx2") != 0);
+#endif
+}
+
+// Every code agrees on rows of every width from 1 to 40 with a stride that leaves them unaligned,
+// in the layouts the vector codes read, so that rounds, words and a pixel alone all meet.
+TEST(ColourChecksum, EveryCodeAgreesWithTheScalarCodeAtEveryWidth)
+{
+    for (const Layout& layout : {kLayouts[0], kLayouts[1], kLayouts[4], kLayouts[5]})
+        for (int32_t width = 1; width <= 40; ++width) {
+            constexpr int32_t kHeight = 3;
+            const Picture picture = Lay(layout, width, kHeight, ColourAt);
+            const uint64_t scalar = ColourChecksumBy(ChecksumCode::kScalar, picture.rows, width, kHeight);
+            for (const auto& code : kCodes) {
+                if (HasChecksumCode(code.code)) {
+                    EXPECT_EQ(ColourChecksumBy(code.code, picture.rows, width, kHeight), scalar)
+                        << layout.name << ", width " << width << ", " << code.name;
+                }
+            }
         }
 }
 
