@@ -30,6 +30,11 @@ bool HasChecksumCode(ChecksumCode code);
 // ColourChecksum computed by `code`, one that this build on this processor has.
 uint64_t ColourChecksumBy(ChecksumCode code, const PixelRows& pixels, int32_t width, int32_t height);
 
+// ColourChecksum of a frame whose rows above `firstChangedRow` are those of the frame this was
+// last called for: those rows are taken from what was kept of that one, where it had the same
+// size and layout, and the rest read.
+uint64_t NextFrameChecksum(const PixelRows& pixels, int32_t width, int32_t height, int32_t firstChangedRow);
+
 // Starts the lines of the frames to come. Those of a game played live reach `path` as it is
 // played (the file is made now; false, with the reason, when it cannot be), at least every
 // quarter of a second; those of a replay are held until its end, so that a replay that cannot be

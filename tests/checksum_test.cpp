@@ -125,6 +125,45 @@ TEST(ColourChecksum, EveryCodeAgreesWithTheScalarCodeAtEveryWidth)
         }
 }
 
+// A run of frames, each differing from the one before from a row on, and each told the first row
+// that may differ: where the kept rows can be taken from the last frame and where they cannot.
+TEST(NextFrameChecksum, IsTheWholeFramesChecksumWhateverRowsItKeeps)
+{
+    const struct {
+        const char* name;
+        int32_t layout, width, height;
+        int32_t changedFrom;  // the rows from here on differ from those of the frame before
+        int32_t told;         // the first changed row the checksum is told
+    } frames[] = {
+        {"the first frame", 0, 33, 24, 0, 0},
+        {"the rows from the eighth changed", 0, 33, 24, 7, 7},
+        {"the last row alone changed", 0, 33, 24, 23, 23},
+        {"nothing changed", 0, 33, 24, 24, 24},
+        {"nothing changed, told of a row past the last", 0, 33, 24, 24, 99},
+        {"every row changed", 0, 33, 24, 0, 0},
+        {"a row narrower, told its top rows are those of the last", 0, 32, 24, 5, 5},
+        {"another layout, told its top rows are those of the last", 1, 32, 24, 5, 5},
+        {"the rows from the middle changed in that layout", 1, 32, 24, 12, 12},
+        {"a layout of three bytes a pixel", 2, 32, 24, 3, 3},
+        {"the rows from the second changed in that layout", 2, 32, 24, 1, 1},
+        {"a row shorter, told nothing changed", 2, 32, 23, 23, 23},
+    };
+    std::vector<int32_t> tintOfRow;
+    for (const auto& f : frames) {
+        tintOfRow.resize(static_cast<size_t>(f.height));
+        for (int32_t y = f.changedFrom; y < f.height; ++y)
+            tintOfRow[static_cast<size_t>(y)] += 1;
+        const Picture picture = Lay(kLayouts[f.layout], f.width, f.height, [&](int32_t x, int32_t y) {
+            Colour colour = ColourAt(x, y);
+            colour.red = static_cast<uint8_t>(colour.red + 31 * tintOfRow[static_cast<size_t>(y)]);
+            return colour;
+        });
+        EXPECT_EQ(NextFrameChecksum(picture.rows, f.width, f.height, f.told),
+                  ColourChecksum(picture.rows, f.width, f.height))
+            << f.name;
+    }
+}
+
 // A changed pixel, or two that trade places, anywhere: in each lane and at the ends of rows.
 TEST(ColourChecksum, AnyPixelChangedChangesIt)
 {
