@@ -50,7 +50,8 @@ for round in $(seq "${LODESTACK_BENCH_PAIRS:-3}"); do
     ratios+=("$ratio") doubled+=("$twice")
     printf '  round %d: lodestack.exe %4d ms + wineserver %4d ms, presenter %4d ms + wineserver %4d ms: %.2fx;' \
         "$round" "$game_cpu" "$game_server" "$bare_cpu" "$bare_server" "$ratio"
-    printf ' at 2x %4d ms + wineserver %4d ms, %.2fx the program at 1x\n' "$double_cpu" "$double_server" "$twice"
+    printf ' at 2x %4d ms + wineserver %4d ms, %.2fx the program at 1x (%s)\n' "$double_cpu" "$double_server" "$twice" \
+        "$(load)"
 done
-echo "ratio: lodestack.exe with its wineserver against the presenter with its: median $(median "${ratios[@]}")x"
-echo "ratio: lodestack.exe at 2x against 1x: median $(median "${doubled[@]}")x"
+echo "ratio: lodestack.exe with its wineserver against the presenter with its: $(spread x "${ratios[@]}")"
+echo "ratio: lodestack.exe at 2x against 1x: $(spread x "${doubled[@]}")"
