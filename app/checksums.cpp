@@ -241,7 +241,8 @@ uint64_t ColourChecksumBy(ChecksumCode code, const PixelRows& pixels, int32_t wi
 uint64_t NextFrameChecksum(const PixelRows& pixels, int32_t width, int32_t height, int32_t firstChangedRow)
 {
     RowStarts& kept = g_rowStarts;
-    const bool sameFrame = !kept.lanes.empty() && kept.width == width && kept.height == height && SameLayout(kept.layout, pixels);
+    const bool sameFrame =
+        !kept.lanes.empty() && kept.width == width && kept.height == height && SameLayout(kept.layout, pixels);
     const int32_t fromRow = sameFrame ? std::clamp(firstChangedRow, 0, height) : 0;
     if (!sameFrame)
         kept = {pixels, width, height, std::vector<Lanes>(static_cast<size_t>(std::max(height, 0))), kStart};
