@@ -8,6 +8,9 @@
 # move it, and again bring the window back where it was, as large as it was; Alt+F4 still closes
 # it. Each frame shown is the golden menu, or the golden frame the menu's cursor makes, with each
 # pixel a square.
+# The window is never larger than the screen's work area: a DPI or a --scale asking for more is
+# lowered to the largest whole factor that fits, the option with one line saying so, and the
+# window goes below a panel.
 # usage: WINE=... WINEPREFIX=... wine_scale.sh EXE STAND-IN GOLDEN-DIR REQUEST-CLOSE
 set -u
 EXE=$1 STAND_IN=$2 GOLDEN=$3 REQUEST_CLOSE=$4
@@ -60,21 +63,26 @@ close_game() {
     sleep 0.3
 }
 
-# LogPixels | options | the window | the golden menu enlarged
+# LogPixels | options | the window | the golden menu enlarged | the line on standard error
+LOWERED="Lodestack: --scale 4 does not fit this 2000x1600 screen: showing at 3"
 CASES=(
-    "192||960x960|2"
-    "144||960x960|2"                          # 1.5 rounds up
-    "96||480x480|1"
-    "96|--scale 3|1440x1440|3"
+    "192||960x960|2|"
+    "144||960x960|2|"                         # 1.5 rounds up
+    "96||480x480|1|"
+    "96|--scale 3|1440x1440|3|"
+    "384||1440x1440|3|"                       # four times would not fit the screen
+    "96|--scale 4|1440x1440|3|$LOWERED"
 )
 for row in "${CASES[@]}"; do
-    IFS='|' read -r dpi options size factor <<< "$row"
+    IFS='|' read -r dpi options size factor line <<< "$row"
     log_pixels "$dpi"
     start_game $options                   # unquoted: the options are words
     expect_geometry 0,0 "$size" "LogPixels $dpi, options '$options'"
     expect_screen "$WORK/menu_${factor}x.png" "$size+0+0" \
         "LogPixels $dpi, options '$options': the frame is not the golden menu enlarged $factor times"
     close_game
+    said=$(tr -d '\r' < "$WORK/game.log" | grep -av '^ALSA lib')
+    [ "$said" = "$line" ] || fail "LogPixels $dpi, options '$options': it said: $said"
 done
 
 # expect_cursor_moves PLACE SUFFIX WHY: Down three times takes the menu's cursor to Difficulty
@@ -155,4 +163,18 @@ xdo key alt+F4
 wait_exit "$GAME_PID" 10
 GAME_PID=
 [ "$EXIT_CODE" = 0 ] || fail "Alt+F4 ended the game with $EXIT_CODE"
+GAME_PID=
+
+# A panel of 200 rows at the top, as a desktop says it in _NET_WORKAREA, which Wine reads for
+# the monitor's work area when its wineserver starts: at 288 dpi three times (1440) would not fit
+# the 1400 rows left, so the window is twice as large, below the panel.
+"$(dirname "$WINE")/wineserver" -k 2> /dev/null || true
+"$(dirname "$WINE")/wineserver" -w 2> /dev/null || true
+xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 200, 2000, 1400"
+: > "$LODESTACK_TEST_PADS"
+log_pixels 288
+start_game
+expect_geometry 0,200 960x960 "LogPixels 288 under a panel of 200 rows"
+expect_screen "$WORK/menu_2x.png" 960x960+0+200 "under the panel, the frame is not the golden menu enlarged twice"
+close_game
 echo "1 passed, 0 failed"
