@@ -109,15 +109,30 @@ bool ShowBox(const char* text, const char* caption, bool isError)
     return SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) == 0;
 }
 
-// The message, then SDL's reason on a line of its own, then the box where one can be shown.
-[[noreturn]] void FailCreation()
+// Why no window can be opened, in the player's words: no display named at all, one named that
+// does not answer, or SDL's own reason.
+std::string WhyNoWindow(bool videoStarted)
 {
-    const std::string reason = SDL_GetError();  // before the box sets an error of its own
-    std::fprintf(stderr, "CreateWindow failed!\n");
-    if (!reason.empty())
-        std::fprintf(stderr, "%s\n", reason.c_str());
-    ShowBox("CreateWindow failed!", g_windowTitle, true);
-    std::exit(-1);
+    const std::string reason = SDL_GetError();
+    if (videoStarted)
+        return reason.empty() ? "the display refused it" : reason;
+    const char* x = SDL_getenv("DISPLAY");
+    const bool xNamed = x != nullptr && *x != '\0';
+    if (!xNamed && SDL_getenv("WAYLAND_DISPLAY") == nullptr && SDL_getenv("WAYLAND_SOCKET") == nullptr)
+        return "no display (DISPLAY is not set)";
+    if (xNamed)
+        return std::string("the display ") + x + " cannot be opened" + (reason.empty() ? "" : " (" + reason + ")");
+    return reason.empty() ? "no display answers" : reason;
+}
+
+// One line saying why, the box too where one can be shown, and exit code 1.
+[[noreturn]] void FailCreation(bool videoStarted)
+{
+    const std::string line = "cannot open a window: " + WhyNoWindow(videoStarted);
+    std::fprintf(stderr, "Lodestack: %s\n", line.c_str());
+    if (videoStarted)
+        ShowBox(line.c_str(), g_windowTitle, true);
+    std::exit(1);
 }
 
 // The monitor the window is on, in pixels; none for a window nobody sees, whose scale is the one
@@ -311,13 +326,13 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     CatchEndingSignals();
     if (!StartVideo())
-        FailCreation();
+        FailCreation(false);
 
     SDL_ClearError();
     const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     g_mainWindow.window = SDL_CreateWindow(g_windowTitle, 0, 0, g_clientWidth, g_clientHeight, flags);
     if (g_mainWindow.window == nullptr)
-        FailCreation();
+        FailCreation(true);
     SizeForScale(g_mainWindow.window);
     KeepOnScreen(g_mainWindow.window);
     WatchX11Display(g_mainWindow.window);
