@@ -54,6 +54,8 @@ const layout = page => page.evaluate(`(() => {
         stage: box(document.getElementById('stage')),
         controls: Array.from(document.querySelectorAll('button[data-key]'),
                              button => ({ key: button.dataset.key, visible: button.checkVisibility(), ...box(button) })),
+        pageButtons: Array.from(document.querySelectorAll('button:not([data-key])'),
+                                button => ({ id: button.id, visible: button.checkVisibility(), ...box(button) })),
     };
 })()`);
 
@@ -65,7 +67,7 @@ for (const screen of kScreens)
     test(`the page fits ${screen.name}`, async () => {
         const page = await openOnTouchScreen(screen);
         await firstFrame(page);
-        const { width, height, scrollWidth, canvas, stage, controls } = await layout(page);
+        const { width, height, scrollWidth, canvas, stage, controls, pageButtons } = await layout(page);
         assert.ok(scrollWidth <= width, `the page is ${scrollWidth} CSS pixels wide on a screen of ${width}`);
         assert.ok(inside(canvas, width, height), `the canvas lies at ${JSON.stringify(canvas)}`);
         assert.ok(Math.abs(canvas.width - screen.side) < 1e-6, `the canvas is ${canvas.width} CSS pixels wide`);
@@ -80,6 +82,11 @@ for (const screen of kScreens)
             for (const other of controls)
                 assert.ok(other === control || !overlap(control, other), `${control.key} lies over ${other.key}`);
         }
+        // The page's own buttons, the recordings' included, are as large for a thumb.
+        for (const button of pageButtons.filter(button => button.visible))
+            assert.ok(button.width >= kSmallestControl && button.height >= kSmallestControl,
+                      `${button.id} is ${button.width} by ${button.height}`);
+        assert.deepEqual(pageButtons.filter(button => button.visible).map(button => button.id).sort(), ['open', 'save']);
 
         const scale = canvas.width * screen.ratio / 480;
         if (scale >= 1) {
@@ -126,6 +133,80 @@ function fingers(page) {
     };
     return touch;
 }
+
+// The page on a phone upright, its first game started by touch, and the first piece's cells.
+async function startTouchGame() {
+    const page = await openOnTouchScreen(kUpright);
+    const touch = fingers(page);
+    await firstFrame(page);
+    await touch.hold('Enter', 0.05);
+    await sleep(1.8);
+    const spawned = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.equal(spawned.length, 4, 'Enter did not start a game');
+    return { page, touch, spawned };
+}
+
+const kMenuHold = 0.7;  // seconds: past the half second the menu's control asks for
+const isShownMenu = async page => compareRgb(await canvasRgb(page), pageGoldenRgb('menu_start')).differing === 0;
+const hasEnded = page => page.evaluate(`!document.getElementById('ended').hidden`);
+
+test('the menu needs a hold on touch: a tap does nothing in play, a hold shows its progress and opens the menu', async () => {
+    const { page, touch } = await startTouchGame();
+    await touch.hold('Escape', 0.1);
+    await sleep(0.3);
+    assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'a tap of the menu abandoned the game');
+
+    const id = await touch.press('Escape');
+    await sleep(0.2);
+    const arming = await page.evaluate(`(() => {
+        const button = document.querySelector('[data-key=Escape]');
+        const bar = getComputedStyle(button, '::after');
+        return { arming: button.classList.contains('arming'), bar: bar.content !== 'none' && bar.animationName };
+    })()`);
+    assert.deepEqual(arming, { arming: true, bar: 'arming' }, 'no progress shown while the menu is held');
+    assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'the menu opened before its hold was done');
+    await sleep(kMenuHold - 0.2);
+    await touch.lift(id);
+    await sleep(0.3);
+    assert.ok(await isShownMenu(page), 'the hold did not abandon the game for the menu');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+test('after Exit, Enter and Space on the screen play again, as on a keyboard', async () => {
+    const page = await openOnTouchScreen(kUpright);
+    const touch = fingers(page);
+    await firstFrame(page);
+    for (const key of ['Enter', 'Space']) {
+        await touch.hold('Escape', kMenuHold);  // on the main menu: the cursor to Exit
+        await sleep(0.2);
+        await touch.hold('Enter', 0.05);
+        await page.waitFor(`!document.getElementById('ended').hidden`, 5);
+        await touch.hold(key, 0.05);
+        await page.waitFor(`document.getElementById('ended').hidden`, 5);
+        await firstFrame(page);
+        assert.ok(await isShownMenu(page), `after ${key} the page does not show a new game's menu`);
+        assert.equal(await hasEnded(page), false);
+    }
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+test('two fingers on one control, one lifted: its key is still held', async () => {
+    const { page, touch, spawned } = await startTouchGame();
+    const first = await touch.press('ArrowDown');
+    const second = await touch.press('ArrowDown');
+    await touch.lift(first);
+    await sleep(0.1);
+    const before = pieceCells(await canvasRgb(page), kEmptyWell);
+    await sleep(0.4);
+    const after = pieceCells(await canvasRgb(page), kEmptyWell);
+    await touch.lift(second);
+    assert.ok(lowestRow(before) > lowestRow(spawned), 'Down did not drop the piece');
+    assert.ok(lowestRow(after) >= lowestRow(before) + 3, 'with one finger of two lifted, Down was let go');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
 
 for (const screen of [kUpright, kOnItsSide])
     test(`the touch controls play the game: ${screen.name}`, async () => {
