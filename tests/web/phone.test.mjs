@@ -134,9 +134,9 @@ function fingers(page) {
     return touch;
 }
 
-// The page on a phone upright, its first game started by touch, and the first piece's cells.
-async function startTouchGame() {
-    const page = await openOnTouchScreen(kUpright);
+// The page on a phone, its first game started by touch, and the first piece's cells.
+async function startTouchGame(screen = kUpright) {
+    const page = await openOnTouchScreen(screen);
     const touch = fingers(page);
     await firstFrame(page);
     await touch.hold('Enter', 0.05);
@@ -210,13 +210,7 @@ test('two fingers on one control, one lifted: its key is still held', async () =
 
 for (const screen of [kUpright, kOnItsSide])
     test(`the touch controls play the game: ${screen.name}`, async () => {
-        const page = await openOnTouchScreen(screen);
-        const touch = fingers(page);
-        await firstFrame(page);
-        await touch.hold('Enter', 0.05);
-        await sleep(1.8);
-        const spawned = pieceCells(await canvasRgb(page), kEmptyWell);
-        assert.equal(spawned.length, 4, 'Enter did not start a game');
+        const { page, touch, spawned } = await startTouchGame(screen);
         // Sound made and running, or already resting after the start's cue.
         assert.ok(await page.evaluate(`Module.lodestackSound && (Module.lodestackSound.context.state === 'running' ||
                                                                  Module.lodestackSound.resting)`),
