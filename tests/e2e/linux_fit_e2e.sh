@@ -5,9 +5,9 @@
 # leaves (as _NET_WORKAREA on the root window says it, where SDL reads it), the window has the
 # size of the largest whole scale that fits, is placed inside the work area, and a --scale too
 # large is lowered with one line saying so.
-# usage: linux_fit_e2e.sh GAME REQUEST-CLOSE
+# usage: linux_fit_e2e.sh GAME REQUEST-CLOSE GOLDEN-DIR
 set -u
-GAME=$1 REQUEST_CLOSE=$2
+GAME=$1 REQUEST_CLOSE=$2 GOLDEN=$3
 source "$(dirname "$0")/x11_session.sh"
 export SDL_AUDIODRIVER=dummy
 
@@ -39,4 +39,23 @@ for row in "${CASES[@]}"; do
     stop_display
     trap - EXIT
 done
+# A window made higher alone, as nothing but a window manager's own choice does, over a window of
+# another colour: the frame as large as before, centred, on black, the other window shown
+# nowhere.
+XVFB_SCREEN=1280x1000x24 start_display
+xmessage -bg magenta -fg magenta -geometry 1280x1000+0+0 -buttons "" "behind" 2> /dev/null &
+BEHIND_PID=$!
+trap 'kill "$BEHIND_PID" 2> /dev/null; stop_display' EXIT
+find_window xmessage "$BEHIND_PID" > /dev/null
+launch Lodestack "$WORK/game.log" "$GAME" --scale 2
+expect_geometry 0,0 960x960 "--scale 2 on 1280 x 1000"
+"$CONVERT" -size 960x1000 xc:black \( "$GOLDEN/menu_start.bmp" -sample 200% \) -geometry +0+20 -composite \
+    "$WORK/taller.png"
+xdo windowsize "$WINDOW" 960 1000
+expect_geometry 0,0 960x1000 "the window did not take a new height"
+expect_screen "$WORK/taller.png" 960x1000+0+0 "a window higher alone does not show the frame centred on black"
+"$REQUEST_CLOSE" "$WINDOW"
+wait_exit "$GAME_PID" 10
+GAME_PID=
+echo "a window higher alone: the frame centred on black"
 echo "1 passed, 0 failed"

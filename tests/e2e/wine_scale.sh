@@ -30,12 +30,20 @@ log_pixels() {
 }
 had=$("$WINE" reg query "$DESKTOP_KEY" /v LogPixels 2> /dev/null | tr -d '\r' | awk '$1 == "LogPixels" { print $3 }')
 [ -n "$had" ] && had=$(( had )) || had=none
-trap 'log_pixels "$had"; stop_display' EXIT
+trap 'kill "${BEHIND_PID:-}" 2> /dev/null; log_pixels "$had"; stop_display' EXIT
+
+# A window of another colour behind the game all along: wherever the game leaves its pixels
+# unpainted (around the frame in fullscreen, or when only its height changed), the screen shows it.
+xmessage -bg magenta -fg magenta -geometry 2000x1600+0+0 -buttons "" "behind" 2> /dev/null &
+BEHIND_PID=$!
+find_window xmessage "$BEHIND_PID" > /dev/null
 
 for factor in 1 2 3; do
     "$CONVERT" "$GOLDEN/menu_start.bmp" -sample "${factor}00%" "$WORK/menu_${factor}x.png"
     "$CONVERT" "$GOLDEN/menu_difficulty_item.bmp" -sample "${factor}00%" "$WORK/difficulty_${factor}x.png"
 done
+# The window at twice made 40 rows higher alone: the frame as large, centred, black above and below.
+"$CONVERT" -size 960x1000 xc:black "$WORK/menu_2x.png" -geometry +0+20 -composite "$WORK/taller.png"
 # The whole screen as fullscreen shows it: 2000 x 1600 holds the frame three times (1440), centred.
 for frame in menu difficulty; do
     "$CONVERT" -size 2000x1600 xc:black "$WORK/${frame}_3x.png" -geometry +280+80 -composite \
@@ -120,10 +128,24 @@ close_game
 : > "$LODESTACK_TEST_PADS"
 log_pixels 96
 
+# expect_scaled_size DPI ANSWER: asked its size at DPI before a move to a monitor of it, as
+# Windows asks, the window answers ANSWER ("1 960x960"; "0 0x0" where it leaves it to Windows).
+expect_scaled_size() {
+    echo "scaledsize $1" > "$LODESTACK_TEST_PADS"
+    for _ in $(seq 30); do
+        grep -qxF "scaled size at $1: $2" < <(tr -d '\r' < "$WORK/game.log") && return 0
+        sleep 0.1
+    done
+    fail "asked its size at $1 dpi, the window did not answer $2"
+}
+
 # The monitor's DPI changes under the window (to 192, suggesting a rectangle at 200,100; then back
 # to 96, at 300,150): the window takes the new scale at the suggested place, drags enlarged too,
-# and comes back from fullscreen as large as it was.
+# and comes back from fullscreen as large as it was. Before, asked its size at a DPI, it says the
+# size of that DPI's scale, as large as fits the screen (384 would be four times, 1920).
 start_game
+expect_scaled_size 192 "1 960x960"
+expect_scaled_size 384 "1 1440x1440"
 echo "dpi 192 200 100" > "$LODESTACK_TEST_PADS"
 sleep 2
 expect_geometry 200,100 960x960 "at a DPI of 192"
@@ -138,6 +160,9 @@ xdo key F11
 sleep 1
 expect_geometry 300,160 960x960 "back from fullscreen, the window is not as large as it was"
 expect_screen "$WORK/menu_2x.png" 960x960+300+160 "back from fullscreen, the frame is not enlarged twice"
+echo "size 960 1000" > "$LODESTACK_TEST_PADS"
+expect_geometry 300,160 960x1000 "the window did not take a new height"
+expect_screen "$WORK/taller.png" 960x1000+300+160 "a window higher alone does not show the frame centred on black"
 echo "dpi 96 300 150" > "$LODESTACK_TEST_PADS"
 sleep 2
 expect_geometry 300,150 480x480 "back at a DPI of 96"
@@ -152,6 +177,7 @@ for toggle in F11 alt+Return; do
     drag_window 100 60
     expect_geometry 0,0 2000x1600 "a drag moved the window filling the screen"
     expect_cursor_moves 2000x1600+0+0 fullscreen "fullscreen after $toggle"
+    [ "$toggle" = F11 ] && expect_scaled_size 144 "0 0x0"
     xdo key "$toggle"
     sleep 1
     expect_geometry 300,150 480x480 "$toggle again did not bring the window back"
