@@ -30,7 +30,13 @@ log_pixels() {
 }
 had=$("$WINE" reg query "$DESKTOP_KEY" /v LogPixels 2> /dev/null | tr -d '\r' | awk '$1 == "LogPixels" { print $3 }')
 [ -n "$had" ] && had=$(( had )) || had=none
-trap 'kill "${BEHIND_PID:-}" 2> /dev/null; log_pixels "$had"; stop_display' EXIT
+# A wineserver keeps the work area it read when it started: the prefix's next test must not get
+# the panel below, so the wineserver is stopped once the panel has gone.
+restart_wineserver() {
+    "$(dirname "$WINE")/wineserver" -k 2> /dev/null || true
+    "$(dirname "$WINE")/wineserver" -w 2> /dev/null || true
+}
+trap 'kill "${BEHIND_PID:-}" 2> /dev/null; xprop -root -remove _NET_WORKAREA 2> /dev/null; log_pixels "$had"; restart_wineserver; stop_display' EXIT
 
 # A window of another colour behind the game all along: wherever the game leaves its pixels
 # unpainted (around the frame in fullscreen, or when only its height changed), the screen shows it.
@@ -194,8 +200,7 @@ GAME_PID=
 # A panel of 200 rows at the top, as a desktop says it in _NET_WORKAREA, which Wine reads for
 # the monitor's work area when its wineserver starts: at 288 dpi three times (1440) would not fit
 # the 1400 rows left, so the window is twice as large, below the panel.
-"$(dirname "$WINE")/wineserver" -k 2> /dev/null || true
-"$(dirname "$WINE")/wineserver" -w 2> /dev/null || true
+restart_wineserver
 xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 200, 2000, 1400"
 : > "$LODESTACK_TEST_PADS"
 log_pixels 288

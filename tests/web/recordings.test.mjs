@@ -269,12 +269,14 @@ test('a damaged recording, opened with the file picker, is refused with the Linu
 // control back to the page to wait, or before it ever has.
 const kCutRecordings = [
     {
-        name: 'a recording saved during a game',
+        // Saved whole, it ends with the close it was saved at; torn inside that last record.
+        name: 'a recording saved during a game, its last byte lost',
         async make(page) {
             await pressKey(page, 'Enter');
             await sleep(1.8);
             await holdKey(page, 'ArrowRight', 0.2);
-            return saveRecording(page);
+            const { name, bytes } = await saveRecording(page);
+            return { name, bytes: bytes.subarray(0, bytes.length - 1) };
         },
     },
     {
@@ -291,6 +293,7 @@ test('a recording cut short plays to where it ends, and then ends as in the Linu
             const recording = await make(page);
             const path = fileNamed(recording.name, recording.bytes);
             const linux = playInLinuxProgram(path);
+            assert.equal(linux.exitCode, 3, 'the Linux program does not find it cut short');
             await drop(page, path);
             await page.waitFor(`!document.getElementById('ended').hidden`, 20);
             assert.deepEqual(await shownLines(page), linux.said);
