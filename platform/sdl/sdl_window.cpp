@@ -144,7 +144,9 @@ MonitorArea ScreenOf(SDL_Window* window, float pixelsPerPoint)
     if (g_options.headless || display < 0 || SDL_GetDisplayBounds(display, &whole) != 0 ||
         SDL_GetDisplayUsableBounds(display, &usable) != 0)
         return {};
-    const auto pixels = [&](int points) { return static_cast<int32_t>(static_cast<float>(points) * pixelsPerPoint + 0.5f); };
+    const auto pixels = [&](int points) {
+        return static_cast<int32_t>(static_cast<float>(points) * pixelsPerPoint + 0.5f);
+    };
     return {pixels(whole.w), pixels(whole.h), pixels(usable.x), pixels(usable.y), pixels(usable.w), pixels(usable.h)};
 }
 
