@@ -46,6 +46,11 @@ struct StatePart {
 // What composition keeps from one frame to the next, for a replay to go back to.
 std::span<const StatePart> CompositionState();
 
+// The first row of the back buffer that composing may have changed since the last call;
+// g_clientHeight where nothing was composed, and 0 at the first call. Called by the checksums
+// after each composed frame.
+int32_t TakeFirstChangedRow();
+
 // Makes the next DrawFrame compose and show the whole frame even if nothing in it changed.
 // Called by the shell when the window has lost its picture (uncovered, say).
 void RedrawNextFrame();

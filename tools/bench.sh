@@ -5,8 +5,8 @@
 # client presenting the same frames, the start to the first frame, CPU time and peak memory over
 # 20 s of play; the replay viewer's seeks and steps back against their budgets; the frame loop's
 # deadlines; and under Wine the frame loop, the program and its wineserver against a bare
-# presenter and its, and the program enlarged twice against its own size. Each comparison is made
-# in this one run.
+# presenter of the same frames and rectangles and its, and the program enlarged twice against its
+# own size. Each comparison is made in this one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
@@ -30,4 +30,5 @@ bench/loop_deadlines.sh build/bench/bench/loop_deadlines
 cmake --preset windows > /dev/null
 cmake --build --preset windows -j "$(nproc)"
 WINE=$(command -v wine || echo /usr/lib/wine/wine64) WINEPREFIX=$PWD/build/bench/wineprefix \
-    bench/wine_loop.sh build/windows/bench/win32 build/windows/lodestack.exe build/bench/tests/request_close
+    bench/wine_loop.sh build/windows/bench/win32 build/windows/lodestack.exe build/bench/tests/request_close \
+    build/bench/bench/frame_script

@@ -205,6 +205,9 @@ int X11Connection();
 // without being SDL's yet, or wait on it now: the connection says nothing more of those read.
 bool X11EventsRead();
 
+// Says that the wait saw the X connection readable: the next look for events reads it, once.
+void NoteX11Readable();
+
 // Says that Xlib was called, by SDL or the game, since the connection was last read. Every
 // path that may call it says so: SDL's events taken, messages handled, frames shown.
 void NoteXlibCalled();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/options.h"
 #include "gfx/frame.h"
 #include "gfx/frame_scale.h"
 #include "platform/sdl/sdl_backend.h"
@@ -135,6 +136,8 @@ bool FramePixelAt(SDL_Window* window, int32_t xPoints, int32_t yPoints, int32_t*
 
 void ShowFrameRects(WindowHandle window, CanvasHandle, CanvasHandle frame, const FrameArea* rects, int32_t count)
 {
+    if (g_options.headless)
+        return;  // nobody sees the window: the checksums read the frame where it was composed
     const SDL_Surface* composed = frame != nullptr && frame->selected != nullptr ? frame->selected->pixels : nullptr;
     SDL_Surface* pixels = WindowPixels(window);
     if (pixels == nullptr || composed == nullptr || composed->format->format != pixels->format->format) {
