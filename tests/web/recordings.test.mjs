@@ -439,13 +439,13 @@ test('a recording watched on the page: paused, sped up and seeked, its frame and
     assert.equal(compareRgb(await canvasRgb(page), golden).differing, 0, 'a step back is not where it was');
 
     // Taken over there: the game saved is the kept one up to the moment, then the player's, and
-    // plays in the Linux program to where it was saved.
+    // plays in the Linux program to its end, where it was saved.
     await pressKey(page, 'Enter');
     await sleep(0.3);
     await holdKey(page, 'ArrowLeft', 0.3);
     const { bytes } = await saveRecording(page);
     const linux = playInLinuxProgram(fileNamed('taken.lsr', bytes));
-    assert.equal(linux.exitCode, 3, linux.said.join('\n'));
+    assert.equal(linux.exitCode, 0, linux.said.join('\n'));  // saved whole, as if the window closed then
     const kept = readFileSync(join(kReplays, 'long_game.checksums'), 'utf8').split('\n');
     const firstTick = Number(kept[0].split(' ')[1]);
     const before = kept.filter(line => /^\d+ /.test(line) && Number(line.split(' ')[1]) - firstTick < 19000);
