@@ -15,6 +15,7 @@
 
 #include "keys/keys.h"
 #include "replay/format.h"
+#include "seam/files.h"
 #include "seam/inputs.h"
 
 namespace {
@@ -27,6 +28,7 @@ uint32_t g_lastTick = 0;
 // Recording: the file, the records not yet written to it, and the ticks the file holds.
 std::FILE* g_recording = nullptr;
 std::string g_recordingPath;
+bool g_recordingMade = false;  // a new file, which a run refused after all takes away again
 ReplayWriter g_writer;
 bool g_recordingFailed = false;
 uint32_t g_lastFlushTick = 0;
@@ -129,34 +131,34 @@ void Pace(uint32_t recordedTick)
 
 // ---- Recording ----
 
-// A file already there holds an earlier game, or something else the player keeps.
-bool IsFileThere(const char* path)
+bool IsStandardStream(const char* path) { return std::strcmp(path, "-") == 0; }
+
+// How a line names the file: `-` is standard output.
+std::string NameOf(const char* path) { return IsStandardStream(path) ? "standard output" : path; }
+
+std::string CannotWrite(const char* path, int error)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return "cannot write " + NameOf(path) + ": " + WhyFileFails(path, error);
 }
 
-// Opens `path` for a new recording; appending leaves a file made meanwhile by another program
-// as it was, and is refused as well.
-std::FILE* CreateRecordingFile(const char* path, std::string* fault)
+// What the system knows the file by: `-` is standard output when written, input when read.
+bool IdOfNamed(const char* path, bool written, FileId* id)
 {
-    const std::string exists = std::string(path) + " already exists: a recording goes into a new file";
-    if (IsFileThere(path)) {
-        *fault = exists;
-        return nullptr;
-    }
-    std::FILE* file = std::fopen(path, "ab");
-    if (file == nullptr) {
-        *fault = std::string("cannot write ") + path + ": " + WhyFileFails(path, errno);
-        return nullptr;
-    }
-    std::error_code error;
-    if (IsFileThere(path) && std::filesystem::file_size(path, error) != 0) {
-        std::fclose(file);
-        *fault = exists;
-        return nullptr;
-    }
-    return file;
+    if (IsStandardStream(path))
+        return FileIdOf(written ? stdout : stdin, id);
+    return FileIdAt(path, id);
+}
+
+std::string AlreadyThere(const char* path)
+{
+    return std::string(path) + " already exists: a recording goes into a new file";
+}
+
+// Whether `status` is a device, a pipe or a socket: written as it is.
+bool IsWrittenAsItIs(const std::filesystem::file_status& status)
+{
+    return std::filesystem::is_character_file(status) || std::filesystem::is_fifo(status) ||
+           std::filesystem::is_socket(status);
 }
 
 // After a failed write, the file closed: the player is told at once, and the game goes on
@@ -165,7 +167,7 @@ void GiveUpRecording(int error)
 {
     const uint32_t recordedMs = g_anyTickOnFile ? g_lastTickOnFile - g_firstTickRecorded : 0;
     std::fprintf(stderr, "Lodestack: %s could not be written: %s; the recording ends at %.1f s\n",
-                 g_recordingPath.c_str(), Reason(error).c_str(), recordedMs / 1000.0);
+                 NameOf(g_recordingPath.c_str()).c_str(), Reason(error).c_str(), recordedMs / 1000.0);
     std::fflush(stderr);
     g_recording = nullptr;
     g_recordingFailed = true;
@@ -277,6 +279,8 @@ bool ReadAndCheck(const char* path, std::FILE* file, ReplayCheck& check, std::st
 // Opens the replay file, refusing a file larger than any game before reading a byte.
 std::FILE* OpenReplayFile(const char* path, std::string* fault)
 {
+    if (IsStandardStream(path))
+        return StandardStreamAsBytes(stdin);
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > kMostReplayBytes) {
         *fault = "larger than any recorded game: more than " + std::to_string(kMostReplayBytes) + " bytes";
@@ -290,27 +294,106 @@ std::FILE* OpenReplayFile(const char* path, std::string* fault)
 
 }  // namespace
 
-bool StartRecording(const char* path, std::string* fault)
+void BeginRecording(const char* path)
 {
-    g_recording = CreateRecordingFile(path, fault);
-    if (g_recording == nullptr)
-        return false;
     g_recordingPath = path;
+    g_recording = nullptr;
+    g_recordingMade = false;
     g_recordingFailed = false;
     g_anyTickRecorded = false;
     g_headerOnFile = false;
     g_anyTickOnFile = false;
     g_lastTickOnFile = 0;
-    std::setvbuf(g_recording, nullptr, _IONBF, 0);
     WriteHeader(g_writer);
     g_mode = Mode::kRecording;
+}
+
+bool OpenRecordingFile(std::string* fault)
+{
+    const char* path = g_recordingPath.c_str();
+    g_recording = IsStandardStream(path) ? StandardStreamAsBytes(stdout) : CreateNewFile(path);
+    if (g_recording == nullptr) {
+        *fault = errno == EEXIST ? AlreadyThere(path) : CannotWrite(path, errno);
+        return false;
+    }
+    std::setvbuf(g_recording, nullptr, _IONBF, 0);
+    // Only a file it made itself is a regular file: one already there is refused.
+    std::error_code error;
+    g_recordingMade = !IsStandardStream(path) && std::filesystem::is_regular_file(path, error);
     FlushRecording();
     return true;
 }
 
+bool StartRecording(const char* path, std::string* fault)
+{
+    BeginRecording(path);
+    if (OpenRecordingFile(fault))
+        return true;
+    g_mode = Mode::kLive;
+    return false;
+}
+
+void DiscardRecordingFile()
+{
+    if (g_recording == nullptr)
+        return;
+    std::fclose(g_recording);
+    g_recording = nullptr;
+    std::error_code ignored;
+    if (g_recordingMade)
+        std::filesystem::remove(g_recordingPath, ignored);
+    g_mode = Mode::kLive;
+}
+
+bool CheckOutputName(const char* path, bool newFile, std::string* fault)
+{
+    if (IsStandardStream(path))
+        return true;
+    std::error_code error;
+    const std::filesystem::file_status link = std::filesystem::symlink_status(path, error);
+    if (std::filesystem::exists(link) || std::filesystem::is_symlink(link)) {
+        const std::filesystem::file_status target = std::filesystem::status(path, error);
+        if (std::filesystem::is_directory(target))
+            *fault = CannotWrite(path, EISDIR);
+        else if (newFile && !IsWrittenAsItIs(target))
+            *fault = AlreadyThere(path);
+        else
+            return true;
+        return false;
+    }
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::filesystem::file_status folderStatus = std::filesystem::status(folder, error);
+    if (std::filesystem::is_directory(folderStatus))
+        return true;
+    *fault = CannotWrite(path, std::filesystem::exists(folderStatus) ? ENOTDIR : ENOENT);
+    return false;
+}
+
+bool OneFile(const char* first, bool firstWritten, const char* second, bool secondWritten)
+{
+    FileId firstId{}, secondId{};
+    const bool firstThere = IdOfNamed(first, firstWritten, &firstId);
+    const bool secondThere = IdOfNamed(second, secondWritten, &secondId);
+    if (firstThere && secondThere)
+        return firstId == secondId;
+    if (firstThere || secondThere)
+        return false;
+    // Neither is made yet: the same name, however spelt, is one file to be.
+    if (IsStandardStream(first) || IsStandardStream(second))
+        return IsStandardStream(first) && IsStandardStream(second) && firstWritten == secondWritten;
+    std::error_code firstError, secondError;
+    const std::filesystem::path firstPath = std::filesystem::weakly_canonical(first, firstError);
+    const std::filesystem::path secondPath = std::filesystem::weakly_canonical(second, secondError);
+    if (firstError || secondError)
+        return std::strcmp(first, second) == 0;
+    return firstPath == secondPath;
+}
+
 bool StartReplay(const char* path, bool paced, std::string* fault)
 {
-    g_replayPath = path;
+    g_replayPath = IsStandardStream(path) ? "standard input" : path;
     g_replay.clear();
     std::string fileFault;
     ReplayCheck check;
@@ -322,10 +405,10 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
         fileFault = "cannot be read: " + Reason(ENOMEM);
         read = false;
     }
-    if (file != nullptr)
+    if (file != nullptr && file != stdin)
         std::fclose(file);
     if (!read) {
-        *fault = std::string(path) + ": " + fileFault;
+        *fault = g_replayPath + ": " + fileFault;
         g_replay.clear();
         return false;
     }
