@@ -54,6 +54,10 @@ void NoteArrival(uint32_t arrivals);
 // closing its window does. Called before SDL's video starts, which would catch two of them.
 void CatchEndingSignals();
 
+// From now on a write into a pipe no one reads, or past the file-size limit, fails with its
+// reason (EPIPE, EFBIG) rather than ending the process. Called first of all, by the entry point.
+void IgnoreWriteSignals();
+
 // Whether such a signal came and its quit message waits; taking it forgets it, and lets a second
 // one end the process at once.
 bool EndingSignalCaught();
