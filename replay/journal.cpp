@@ -237,6 +237,10 @@ bool CheckNewRecords(ReplayCheck& check, bool atEnd, std::string* fault)
         Record record{};
         switch (ReadRecord(check.cursor, &record, fault)) {
         case ReadResult::kRecord:
+            if (check.ended) {
+                *fault = "corrupted: a record after the game's end at byte " + std::to_string(check.cursor.recordAt);
+                return false;
+            }
             check.cursor.repeatsLeft = 0;
             if (record.kind == RecordKind::kTick && !check.anyTick) {
                 check.anyTick = true;

@@ -55,7 +55,7 @@ TEST(ReplayFormat, RecordsReadBackAsWritten)
     };
     for (int i = 0; i < 150; ++i)       // more than one record can count
         records.push_back(Tick(5));
-    records.push_back(Said(MessageKind::kQuit, -1));
+    records.push_back(Said(MessageKind::kQuit, 0));  // the one code the game quits with
     EXPECT_EQ(ReadBack(ReplayOf(records)), records);
 }
 
@@ -85,6 +85,8 @@ TEST(ReplayFormat, MalformedFilesSayWhatAndWhere)
          "truncated: the record at byte 6 is cut short"},
         {"a quit's code cut short", {'L', 'S', 'R', 'P', 1, 0x9B, 0, 0, 0},
          "truncated: the record at byte 5 is cut short"},
+        {"a quit with a code the game never gives", {'L', 'S', 'R', 'P', 1, 0x05, 0x9B, 0xFF, 0xFF, 0xFF, 0xFF},
+         "corrupted: the quit message gives the exit code -1, which the game never quits with, at byte 6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
