@@ -233,3 +233,33 @@ std::vector<uint8_t> ReplayOf(const std::vector<Record>& records)
     WriteHeldRepeats(writer);
     return writer.bytes;
 }
+
+uint64_t RepeatsAhead(const ReplayCursor& cursor)
+{
+    uint64_t count = cursor.repeatsLeft;
+    for (size_t at = cursor.offset; at < cursor.size; ++at) {
+        const uint8_t tag = cursor.bytes[at];
+        if (tag == 0)
+            count += 1;
+        else if (tag >= kRepeatFirst)
+            count += tag - kRepeatBias;
+        else
+            break;
+    }
+    return count;
+}
+
+void PassOverRepeats(ReplayCursor& cursor, uint64_t count)
+{
+    while (count > 0) {
+        if (cursor.repeatsLeft == 0) {
+            const uint8_t tag = cursor.bytes[cursor.offset];
+            cursor.recordAt = cursor.offset;
+            cursor.offset += 1;
+            cursor.repeatsLeft = tag == 0 ? 1 : tag - kRepeatBias;
+        }
+        const uint32_t taken = count < cursor.repeatsLeft ? static_cast<uint32_t>(count) : cursor.repeatsLeft;
+        cursor.repeatsLeft -= taken;
+        count -= taken;
+    }
+}

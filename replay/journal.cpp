@@ -53,6 +53,13 @@ ReplayCursor g_cursor;
 ReplayCut g_cut = {0, 0, 0};
 void (*g_noteCut)(const ReplayCut& cut) = nullptr;
 bool g_paced = false;
+// The pass of the frame loop as the replay has played it: whether it began after a wait with no
+// reading before its message, and the readings since its message, all of `passTick` or not.
+bool g_passAfterBareWait = false;
+bool g_waited = false;
+uint32_t g_readingsBeforeMessage = 0;
+uint32_t g_readingsAfterMessage = 0;
+bool g_passAtOneTick = true;
 bool g_pacingStarted = false;
 uint32_t g_firstRecordedTick = 0;
 uint32_t g_firstLiveTick = 0;
@@ -101,6 +108,27 @@ bool NextIsMessage()
     std::string fault;
     return ReadRecord(ahead, &record, &fault) == ReadResult::kRecord &&
            record.kind == RecordKind::kMessage;
+}
+
+// Notes a reading of the replay in the pass that reads it.
+void NoteReading(uint32_t tick)
+{
+    if (g_readingsAfterMessage > 0 && tick != g_lastTick)
+        g_passAtOneTick = false;
+    g_readingsAfterMessage += 1;
+    g_readingsBeforeMessage += 1;
+}
+
+// A pass that took no message and read one tick throughout, and whose top read nothing (no clock
+// was stopped), found nothing due and waited; the passes after it, while the file reads that tick
+// again, find the same and wait the same: passing over their readings at once is playing them.
+// A file of nothing but such readings, however long, so plays in the time it takes to read.
+void PassOverIdlePasses()
+{
+    if (!g_passAfterBareWait || !g_passAtOneTick || g_readingsAfterMessage == 0)
+        return;
+    const uint64_t ahead = RepeatsAhead(g_cursor);
+    PassOverRepeats(g_cursor, ahead - ahead % g_readingsAfterMessage);
 }
 
 [[noreturn]] void WrongRecord(const char* expected)
@@ -422,6 +450,8 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
     OpenReplay(g_cursor, g_replay.data(), playedBytes, &fileFault);
     g_paced = paced;
     g_lastTick = 0;
+    g_waited = false;
+    g_passAfterBareWait = false;
     g_mode = Mode::kReplaying;
     return true;
 }
@@ -482,6 +512,7 @@ uint32_t TickCount()
             WrongRecord("a tick reading");
         if (g_paced)
             Pace(record.tick);
+        NoteReading(record.tick);
         g_lastTick = record.tick;
         break;
     }
@@ -526,6 +557,10 @@ bool TakeMessage(Message* message)
     }
     case Mode::kReplaying: break;
     }
+    g_passAfterBareWait = g_waited && g_readingsBeforeMessage == 0;
+    g_waited = false;
+    g_readingsAfterMessage = 0;
+    g_passAtOneTick = true;
     // A message was taken in this pass exactly when the recording has one next: nothing else
     // is read between the top of a pass and its message.
     if (!NextIsMessage())
@@ -537,6 +572,11 @@ bool TakeMessage(Message* message)
 void WaitForMessage(uint32_t dueTick)
 {
     // A replay keeps its time in TickCount: the next reading is the moment the wait ended.
-    if (g_mode != Mode::kReplaying)
+    if (g_mode != Mode::kReplaying) {
         WaitForLiveMessage(dueTick);
+        return;
+    }
+    PassOverIdlePasses();
+    g_waited = true;
+    g_readingsBeforeMessage = 0;
 }

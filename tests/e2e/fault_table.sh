@@ -167,6 +167,14 @@ replay_fifo_written_later() {
     EXIT_CODE=$?
     said_in "$WORK/errors.log"
 }
+# A recording of nothing but readings of one tick, up to the size cap: passed over as fast as
+# it is read, where played one by one it took minutes.
+replay_repeats_to_the_cap() {
+    { printf 'LSRP\001\001'; head -c $(( 268435456 - 6 )) /dev/zero | tr '\0' '\377'; } > repeats.lsr
+    timeout 60 "${GAME[@]}" --replay repeats.lsr --checksums sums.txt --headless > /dev/null 2> "$WORK/errors.log"
+    EXIT_CODE=$?
+    said_in "$WORK/errors.log"
+}
 replay_endless_stream() {
     mkfifo big.fifo
     { printf 'LSRP\001'; head -c 300000000 /dev/zero; } > big.fifo 2> /dev/null &
@@ -258,6 +266,7 @@ CASES=(
     "a recording through a pipe|linux|replay_pipe|0||as_kept"
     "a FIFO with no writer yet|linux|replay_fifo_written_later|0||as_kept"
     "/dev/zero|linux windows|run_game --replay /dev/zero --checksums sums.txt --headless|2|Lodestack: /dev/zero: not a Lodestack replay: no \"LSRP\" at byte 0|absent sums.txt"
+    "a recording of one tick's readings up to the size cap|linux|replay_repeats_to_the_cap|3|Lodestack: repeats.lsr: the recording is cut short at byte 268435456, 0.0 s into the game, and plays to there|"
     "a stream larger than any game|linux|replay_endless_stream|2|Lodestack: big.fifo: larger than any recorded game: more than 268435456 bytes|absent sums.txt"
 )
 
