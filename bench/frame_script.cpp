@@ -43,6 +43,7 @@ uint32_t LiveTickCount() { return 0; }
 bool KeyHeldNow(int32_t) { return false; }
 bool TakeLiveMessage(Message*) { return false; }
 void WaitForLiveMessage(uint32_t) {}
+void YieldToPlatform() {}
 void PostQuit(int32_t) {}
 void PlayCue(int32_t) {}
 void StopSound() {}

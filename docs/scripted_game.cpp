@@ -321,6 +321,8 @@ bool TakeLiveMessage(Message* message)
     return true;
 }
 
+void YieldToPlatform() {}
+
 void WaitForLiveMessage(uint32_t dueTick)
 {
     if (const uint32_t holdMs = HoldMs(); holdMs != 0) {

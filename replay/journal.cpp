@@ -44,6 +44,9 @@ constexpr uint32_t kFlushEveryMs = 250;
 // No game comes near this: a day of play records about 20 MB.
 constexpr size_t kMostReplayBytes = size_t{256} << 20;
 constexpr size_t kReadChunkBytes = 64 * 1024;
+// A replay is read in slices of about this long, between which the platform runs: the page
+// answers, and the game it shows goes on, while a long file is read.
+constexpr uint32_t kReadSliceMs = 8;
 
 // Replaying: the whole file, where it stands, where it was cut short if it was, and how the
 // recorded time maps onto the live.
@@ -289,7 +292,12 @@ bool CheckNewRecords(ReplayCheck& check, bool atEnd, std::string* fault)
 bool ReadAndCheck(const char* path, std::FILE* file, ReplayCheck& check, std::string* fault)
 {
     std::vector<uint8_t> chunk(kReadChunkBytes);
+    uint32_t sliceStartTick = LiveTickCount();
     for (;;) {
+        if (LiveTickCount() - sliceStartTick >= kReadSliceMs) {
+            YieldToPlatform();
+            sliceStartTick = LiveTickCount();
+        }
         const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
         if (got == 0 && std::ferror(file)) {
             *fault = "cannot be read: " + WhyFileFails(path, errno);

@@ -116,6 +116,8 @@ bool TakeLiveMessage(Message* message)
     return true;
 }
 
+void YieldToPlatform() {}
+
 void WaitForLiveMessage(uint32_t dueTick)
 {
     // The due tick is at most 2^31 ms ahead; one in the past wakes at once.

@@ -520,6 +520,8 @@ bool TakeLiveMessage(Message* message)
     return true;
 }
 
+void YieldToPlatform() {}
+
 void WaitForLiveMessage(uint32_t dueTick)
 {
     if (g_forgedClock)
