@@ -248,7 +248,7 @@ CASES=(
     "a refused recording beside checksums in a new name|linux windows|earlier_game_there --checksums new.txt|2|Lodestack: earlier.lsr already exists: a recording goes into a new file|absent new.txt"
     "a recording with no window to play in|linux|no_window --record game.lsr --checksums sums.txt|255||absent game.lsr"
     "two programs recording into one name at once|linux|two_at_once|2|Lodestack: game.lsr already exists: a recording goes into a new file|whole"
-    "recording through a link that leads nowhere|linux|dangling_link|2|Lodestack: game.lsr already exists: a recording goes into a new file|absent nowhere.lsr"
+    "recording through a link that leads nowhere|linux windows|dangling_link|2|Lodestack: game.lsr already exists: a recording goes into a new file|absent nowhere.lsr"
     "recording into a pipe whose reader has gone|linux|reader_leaves_the_pipe|1|Lodestack: game.fifo could not be written: Broken pipe; the recording ends at S.S s|cut"
     "recording past the file-size limit|linux|file_size_limit|1|Lodestack: game.lsr could not be written: File too large; the recording ends at S.S s|cut"
     "a replay's checksums into the replay|linux windows|same_file --replay game.lsr --checksums game.lsr --headless|2|Lodestack: --checksums game.lsr and --replay game.lsr are one file: a file is never used for two|kept_as_it_was game.lsr hard.lsr link.lsr"
