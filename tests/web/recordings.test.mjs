@@ -204,26 +204,42 @@ function damaged() {
     return bytes;
 }
 
-test('a damaged recording, opened with the file picker, is refused with the Linux program\'s line, and the game goes on', async () => {
-    const page = await session.open('index.html');
-    const menu = await firstFrame(page);
-    const path = fileNamed('damaged.lsr', damaged());
-    const { said, exitCode } = playInLinuxProgram(path);
-    assert.equal(exitCode, 2);
-    assert.equal(said.length, 1, said.join('\n'));
+// The kept replay, whole but for its quit message's exit code: 42, which the game never quits
+// with.
+function quitWith42() {
+    const bytes = Buffer.from(readFileSync(join(kReplays, 'xvfb_linux.lsr')));
+    bytes.writeInt32LE(42, bytes.length - 4);
+    return bytes;
+}
 
-    const { root } = await page.send('DOM.getDocument');
-    const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file' });
-    await page.send('DOM.setFileInputFiles', { nodeId, files: [path] });
-    await page.waitFor(`document.querySelectorAll('#messages .line').length > 0`);
-    assert.deepEqual(await shownLines(page), said);
-    assert.equal(await page.evaluate(`document.getElementById('watching').hidden`), true);
-    assert.equal(compareRgb(await canvasRgb(page), menu).differing, 0, 'the menu is gone');
-    await pressKey(page, 'Enter');
-    await sleep(1.8);
-    assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'the game on the page did not go on');
-    assert.deepEqual(complaints(page), []);
-    await page.close();
+const kDamagedRecordings = [
+    { name: 'a record that no recording has', bytes: damaged },
+    { name: 'a quit message with a code the game never quits with', bytes: quitWith42 },
+];
+
+test('a damaged recording, opened with the file picker, is refused with the Linux program\'s line, and the game goes on', async t => {
+    for (const { name, bytes } of kDamagedRecordings)
+        await t.test(name, async () => {
+            const page = await session.open('index.html');
+            const menu = await firstFrame(page);
+            const path = fileNamed('damaged.lsr', bytes());
+            const { said, exitCode } = playInLinuxProgram(path);
+            assert.equal(exitCode, 2);
+            assert.equal(said.length, 1, said.join('\n'));
+
+            const { root } = await page.send('DOM.getDocument');
+            const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file' });
+            await page.send('DOM.setFileInputFiles', { nodeId, files: [path] });
+            await page.waitFor(`document.querySelectorAll('#messages .line').length > 0`);
+            assert.deepEqual(await shownLines(page), said);
+            assert.equal(await page.evaluate(`document.getElementById('watching').hidden`), true);
+            assert.equal(compareRgb(await canvasRgb(page), menu).differing, 0, 'the menu is gone');
+            await pressKey(page, 'Enter');
+            await sleep(1.8);
+            assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'the game on the page did not go on');
+            assert.deepEqual(complaints(page), []);
+            await page.close();
+        });
 });
 
 // Recordings that end before the game does: the page plays them to where they end, and then
