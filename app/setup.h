@@ -17,8 +17,10 @@ void SetUpGame(WindowHandle window);
 // in the checksums when asked), keyboard polls and gravity.
 LoopSteps GameSteps(bool noteChecksums);
 
-// Reads the options, starts a recording or a replay, creates the window and runs the frame loop;
-// returns the exit code: the quit message's, 1 when what was recorded did not all reach its
-// file, 2 for wrong options or a replay that cannot be played, 3 for a replay cut short (which
-// ends where its records do). Called by the entry point with the program's arguments.
+// Reads the options, checks every file they name and reads a replay, creates the window, only
+// then opens the outputs (the recording, live checksums), and runs the frame loop; returns the
+// exit code: the quit message's, 1 when what was recorded did not all reach its file, 2 for
+// wrong options, a file that cannot be used or a replay that cannot be played, 3 for a replay
+// cut short (which ends where its records do). Called by the entry point with the program's
+// arguments.
 int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char* const* argv);

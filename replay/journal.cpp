@@ -56,8 +56,9 @@ ReplayCursor g_cursor;
 ReplayCut g_cut = {0, 0, 0};
 void (*g_noteCut)(const ReplayCut& cut) = nullptr;
 bool g_paced = false;
-// The pass of the frame loop as the replay has played it: whether it began after a wait with no
-// reading before its message, and the readings since its message, all of `passTick` or not.
+// The pass of the frame loop as the replay plays it: whether it began after a wait with no
+// reading before its message, how many readings came since its message, and whether they all
+// read one tick.
 bool g_passAfterBareWait = false;
 bool g_waited = false;
 uint32_t g_readingsBeforeMessage = 0;
