@@ -251,15 +251,21 @@ uint64_t RepeatsAhead(const ReplayCursor& cursor)
 
 void PassOverRepeats(ReplayCursor& cursor, uint64_t count)
 {
+    const uint32_t fromLastRecord = count < cursor.repeatsLeft ? static_cast<uint32_t>(count) : cursor.repeatsLeft;
+    cursor.repeatsLeft -= fromLastRecord;
+    count -= fromLastRecord;
+    // In locals: the cursor's fields written through at every byte would cost more than the rest.
+    size_t offset = cursor.offset;
     while (count > 0) {
-        if (cursor.repeatsLeft == 0) {
-            const uint8_t tag = cursor.bytes[cursor.offset];
-            cursor.recordAt = cursor.offset;
-            cursor.offset += 1;
-            cursor.repeatsLeft = tag == 0 ? 1 : tag - kRepeatBias;
+        const uint8_t tag = cursor.bytes[offset++];
+        const uint32_t readings = tag == 0 ? 1 : tag - kRepeatBias;
+        if (readings > count) {
+            cursor.repeatsLeft = readings - static_cast<uint32_t>(count);
+            break;
         }
-        const uint32_t taken = count < cursor.repeatsLeft ? static_cast<uint32_t>(count) : cursor.repeatsLeft;
-        cursor.repeatsLeft -= taken;
-        count -= taken;
+        count -= readings;
     }
+    if (offset != cursor.offset)
+        cursor.recordAt = offset - 1;
+    cursor.offset = offset;
 }

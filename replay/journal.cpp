@@ -253,7 +253,8 @@ struct ReplayCheck {
 };
 
 // Checks the records that have come whole; false, with the fault, at a malformed one. Repeated
-// readings of one tick are passed over at once: they hold nothing to check.
+// readings of one tick are passed over at once, a run of them together: they hold nothing to
+// check.
 bool CheckNewRecords(ReplayCheck& check, bool atEnd, std::string* fault)
 {
     check.cursor.bytes = g_replay.data();
@@ -278,6 +279,8 @@ bool CheckNewRecords(ReplayCheck& check, bool atEnd, std::string* fault)
                 check.anyTick = true;
                 check.firstTick = record.tick;
             }
+            if (record.kind == RecordKind::kTick)
+                PassOverRepeats(check.cursor, RepeatsAhead(check.cursor));
             if (record.kind == RecordKind::kMessage && record.message.kind == MessageKind::kQuit)
                 check.ended = true;
             break;

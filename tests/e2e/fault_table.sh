@@ -147,6 +147,13 @@ two_at_once() {
         whole
     done
 }
+record_to_standard_output() {
+    LAUNCH_THROUGH=(bash -c 'exec "$@" > game.lsr' to-standard-output)
+    in_play --record -
+    LAUNCH_THROUGH=()
+    "$REQUEST_CLOSE" "$WINDOW"
+    end_of_play
+}
 dangling_link() { ln -s nowhere.lsr game.lsr; run_game --record game.lsr; }
 no_window() { env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:99999 "${GAME[@]}" "$@" > /dev/null 2> "$WORK/errors.log"; EXIT_CODE=$?; SAID=; }
 kept_copy() { cp "$KEPT.lsr" game.lsr; }
@@ -168,10 +175,11 @@ replay_fifo_written_later() {
     said_in "$WORK/errors.log"
 }
 # A recording of nothing but readings of one tick, up to the size cap: passed over as fast as
-# it is read, where played one by one it took minutes.
+# it is read (seconds; the bound leaves room for a sanitizer's build on a loaded machine), where
+# played one by one it took minutes.
 replay_repeats_to_the_cap() {
     { printf 'LSRP\001\001'; head -c $(( 268435456 - 6 )) /dev/zero | tr '\0' '\377'; } > repeats.lsr
-    timeout 60 "${GAME[@]}" --replay repeats.lsr --checksums sums.txt --headless > /dev/null 2> "$WORK/errors.log"
+    timeout 120 "${GAME[@]}" --replay repeats.lsr --checksums sums.txt --headless > /dev/null 2> "$WORK/errors.log"
     EXIT_CODE=$?
     said_in "$WORK/errors.log"
 }
@@ -248,6 +256,7 @@ CASES=(
     "a refused recording beside checksums in a new name|linux windows|earlier_game_there --checksums new.txt|2|Lodestack: earlier.lsr already exists: a recording goes into a new file|absent new.txt"
     "a recording with no window to play in|linux|no_window --record game.lsr --checksums sums.txt|255||absent game.lsr"
     "two programs recording into one name at once|linux|two_at_once|2|Lodestack: game.lsr already exists: a recording goes into a new file|whole"
+    "recording into standard output|linux windows|record_to_standard_output|0||whole"
     "recording through a link that leads nowhere|linux windows|dangling_link|2|Lodestack: game.lsr already exists: a recording goes into a new file|absent nowhere.lsr"
     "recording into a pipe whose reader has gone|linux|reader_leaves_the_pipe|1|Lodestack: game.fifo could not be written: Broken pipe; the recording ends at S.S s|cut"
     "recording past the file-size limit|linux|file_size_limit|1|Lodestack: game.lsr could not be written: File too large; the recording ends at S.S s|cut"
