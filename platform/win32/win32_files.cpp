@@ -47,8 +47,10 @@ HANDLE OpenWhatIsThere(const char* path)
     const HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        // A link that leads nowhere, or a file another program holds open: the name is taken.
         const DWORD error = GetLastError();
-        SetErrnoFrom(error == ERROR_FILE_NOT_FOUND ? ERROR_FILE_EXISTS : error);
+        const bool taken = error == ERROR_FILE_NOT_FOUND || error == ERROR_SHARING_VIOLATION;
+        SetErrnoFrom(taken ? ERROR_FILE_EXISTS : error);
         return handle;
     }
     if (GetFileType(handle) == FILE_TYPE_DISK) {
@@ -83,8 +85,12 @@ std::FILE* CreateNewFile(const char* path)
     HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                 nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        // A file that another program holds open, and lets no one else write, may be refused
+        // for that before its name is: it is there all the same.
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+        const DWORD attributes = GetFileAttributesA(path);
+        const bool there = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && !there) {
             SetErrnoFrom(error);
             return nullptr;
         }

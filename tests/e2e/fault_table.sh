@@ -117,10 +117,20 @@ reader_leaves_the_pipe() {
     wait "$reader"
 }
 file_size_limit() { LAUNCH_THROUGH=(bash -c 'ulimit -f 1 && exec "$@"' limited); write_fails_in_play --record game.lsr; LAUNCH_THROUGH=(); }
-# Two programs on one name at once, round after round: one records, the other is refused.
+# end_the_game PID: the one game left ends as its player would end it.
+end_the_game() {
+    if [ "$SYSTEM" = windows ]; then
+        "$WINE" "$POST_MESSAGE" Lodestack 0x10,0,0 || fail "could not close the game"
+    else
+        kill -TERM "$1"
+    fi
+}
+# Two programs on one name at once, round after round (fewer under Wine, which starts a
+# program slowly): one records, the other is refused.
 two_at_once() {
-    local round first second winner loser refused
-    for round in $(seq 20); do
+    local round first second winner loser refused rounds=20
+    [ "$SYSTEM" = windows ] && rounds=10
+    for round in $(seq "$rounds"); do
         rm -f game.lsr
         "${GAME[@]}" --record game.lsr > /dev/null 2> first.err &
         first=$!
@@ -140,7 +150,7 @@ two_at_once() {
         kill -0 "$winner" 2> /dev/null || fail "round $round: neither program went on recording"
         wait "$loser"
         EXIT_CODE=$?
-        kill -TERM "$winner"
+        end_the_game "$winner"
         wait "$winner" || fail "round $round: the program that recorded ended with $?"
         said_in "$refused"
         [ "$EXIT_CODE" = 2 ] && [ "$SAID" = "Lodestack: game.lsr already exists: a recording goes into a new file" ] || break
@@ -255,7 +265,7 @@ CASES=(
     "a refused recording beside checksums already there|linux windows|refused_beside_checksums sums.txt|2|Lodestack: earlier.lsr already exists: a recording goes into a new file|sums_unchanged"
     "a refused recording beside checksums in a new name|linux windows|earlier_game_there --checksums new.txt|2|Lodestack: earlier.lsr already exists: a recording goes into a new file|absent new.txt"
     "a recording with no window to play in|linux|no_window --record game.lsr --checksums sums.txt|255||absent game.lsr"
-    "two programs recording into one name at once|linux|two_at_once|2|Lodestack: game.lsr already exists: a recording goes into a new file|whole"
+    "two programs recording into one name at once|linux windows|two_at_once|2|Lodestack: game.lsr already exists: a recording goes into a new file|whole"
     "recording into standard output|linux windows|record_to_standard_output|0||whole"
     "recording through a link that leads nowhere|linux windows|dangling_link|2|Lodestack: game.lsr already exists: a recording goes into a new file|absent nowhere.lsr"
     "recording into a pipe whose reader has gone|linux|reader_leaves_the_pipe|1|Lodestack: game.fifo could not be written: Broken pipe; the recording ends at S.S s|cut"
