@@ -153,7 +153,11 @@ LoopSteps GameSteps(bool noteChecksums)
 
 int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char* const* argv)
 {
-    if (!ParseOptions(argc, argv) || !StartJournal())
+    if (!ParseOptions(argc, argv))
+        return 2;
+    if (AnswerAtOnce())
+        return 0;
+    if (!StartJournal())
         return 2;
     const WindowHandle window = CreateMainWindow(instance, showCommand);
     if (!OpenOutputs())

@@ -510,6 +510,15 @@ void FlushRecording()
     }
 }
 
+std::vector<uint8_t> EndOfRecordingCopy()
+{
+    if (g_recording == nullptr)
+        return {};
+    ReplayWriter ending;
+    WriteMessage(ending, {MessageKind::kQuit, 0});
+    return ending.bytes;
+}
+
 uint32_t TickCount()
 {
     switch (g_mode) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Whether an output can go to `path`: `-` (standard output), a folder that is there, and in it
 // a file that is not a folder; with `newFile`, a name that is free, or a device or a pipe. False,
@@ -62,6 +63,11 @@ void StopJournal();
 // does so itself at the top of the first pass a quarter of a second after the last time, and at
 // the quit message; a backend calls it before it must end the process at once.
 void FlushRecording();
+
+// The bytes that make a copy of the recording, written out just now between two passes, a whole
+// recording while the game goes on: the platform's close, taken at the top of the next pass. None
+// when nothing is being recorded, or the recording has its end already.
+std::vector<uint8_t> EndOfRecordingCopy();
 
 // The system's reason why `path` could not be opened or read, `error` being errno: in the same
 // words on every system, so a folder is "Is a directory" where Windows only denies access.

@@ -19,6 +19,7 @@ if [ "$SYSTEM" = windows ]; then
 else
     source "$(dirname "$0")/x11_session.sh"
     GAME=("$PROGRAM")
+    LINUX=1
 fi
 source "$(dirname "$0")/refused_options.sh"
 start_display
@@ -165,7 +166,11 @@ record_to_standard_output() {
     end_of_play
 }
 dangling_link() { ln -s nowhere.lsr game.lsr; run_game --record game.lsr; }
-no_window() { env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:99999 "${GAME[@]}" "$@" > /dev/null 2> "$WORK/errors.log"; EXIT_CODE=$?; SAID=; }
+no_window() {
+    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:99999 "${GAME[@]}" "$@" > /dev/null 2> "$WORK/errors.log"
+    EXIT_CODE=$?
+    said_in "$WORK/errors.log"
+}
 kept_copy() { cp "$KEPT.lsr" game.lsr; }
 from_standard_input() { run_game --replay - --checksums sums.txt --headless < "$KEPT.lsr"; }
 same_file() { kept_copy; ln -s game.lsr link.lsr; ln game.lsr hard.lsr; run_game "$@"; }
@@ -264,7 +269,7 @@ CASES=(
     "recording over a file already there|linux windows|earlier_game_there|2|Lodestack: earlier.lsr already exists: a recording goes into a new file|unchanged"
     "a refused recording beside checksums already there|linux windows|refused_beside_checksums sums.txt|2|Lodestack: earlier.lsr already exists: a recording goes into a new file|sums_unchanged"
     "a refused recording beside checksums in a new name|linux windows|earlier_game_there --checksums new.txt|2|Lodestack: earlier.lsr already exists: a recording goes into a new file|absent new.txt"
-    "a recording with no window to play in|linux|no_window --record game.lsr --checksums sums.txt|255||absent game.lsr"
+    "a recording with no window to play in|linux|no_window --record game.lsr --checksums sums.txt|1|Lodestack: cannot open a window: the display :99999 cannot be opened (x11 not available)|absent game.lsr"
     "two programs recording into one name at once|linux windows|two_at_once|2|Lodestack: game.lsr already exists: a recording goes into a new file|whole"
     "recording into standard output|linux windows|record_to_standard_output|0||whole"
     "recording through a link that leads nowhere|linux windows|dangling_link|2|Lodestack: game.lsr already exists: a recording goes into a new file|absent nowhere.lsr"
