@@ -174,11 +174,11 @@ uint64_t ColourChecksum(const PixelRows& pixels, int32_t width, int32_t height)
 void NoteFrameChecksum(uint32_t frame, uint32_t tick)
 {
     PixelRows pixels{};
-    const bool read = ReadCanvasPixels(g_backBuffer.DeviceContext(), g_clientWidth, g_clientHeight, &pixels);
+    const bool read = ReadCanvasPixels(g_backBuffer.DeviceContext(), kFrameWidth, kFrameHeight, &pixels);
     char line[64];
     if (read)
         std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " %s:%016" PRIx64 "\n", frame, tick, kChecksumName,
-                      ColourChecksum(pixels, g_clientWidth, g_clientHeight));
+                      ColourChecksum(pixels, kFrameWidth, kFrameHeight));
     else
         std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " no-picture\n", frame, tick);
     if (g_liveFailed)

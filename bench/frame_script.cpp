@@ -41,6 +41,7 @@ int32_t Read32(std::span<const uint8_t> bytes, size_t at)
 // The clock, keys and messages are the recording's: the live ones are never asked for.
 uint32_t LiveTickCount() { return 0; }
 bool KeyHeldNow(int32_t) { return false; }
+void ReadPads() {}
 bool TakeLiveMessage(Message*) { return false; }
 void WaitForLiveMessage(uint32_t) {}
 void PostQuit(int32_t) {}
@@ -48,7 +49,7 @@ void PlayCue(int32_t) {}
 void StopSound() {}
 void ShowMessage(const char* text, const char*, bool) { std::fprintf(stderr, "frame_script: %s\n", text); }
 
-WindowHandle CreateMainWindow(ModuleHandle, int32_t)
+WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&)
 {
     const WindowHandle window = reinterpret_cast<WindowHandle>(&g_noWindow);
     GainFocus();

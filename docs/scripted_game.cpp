@@ -311,6 +311,8 @@ bool KeyHeldNow(int32_t key)
     }
 }
 
+void ReadPads() {}
+
 bool TakeLiveMessage(Message* message)
 {
     WatchForNewPiece();
@@ -339,7 +341,7 @@ void WaitForLiveMessage(uint32_t dueTick)
 
 void PostQuit(int32_t exitCode) { Queue(g_timeMs, MessageKind::kQuit, exitCode); }
 
-WindowHandle CreateMainWindow(ModuleHandle, int32_t)
+WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&)
 {
     const WindowHandle window = reinterpret_cast<WindowHandle>(&g_noWindow);
     GainFocus();
@@ -360,14 +362,14 @@ int PrintChecksum(const char* path)
             rgb.insert(rgb.end(), chunk, chunk + got);
         std::fclose(file);
     }
-    const int32_t rowBytes = g_clientWidth * 3;
+    const int32_t rowBytes = kFrameWidth * 3;
     if (rgb.empty() || rgb.size() % static_cast<size_t>(rowBytes) != 0) {
-        std::fprintf(stderr, "scripted_game: cannot read %s as rows of %d pixels\n", path, g_clientWidth);
+        std::fprintf(stderr, "scripted_game: cannot read %s as rows of %d pixels\n", path, kFrameWidth);
         return 1;
     }
     const PixelRows rows = {rgb.data(), rowBytes, 3, 0, 1, 2};
     const auto height = static_cast<int32_t>(rgb.size() / static_cast<size_t>(rowBytes));
-    std::printf("%s:%016" PRIx64 "\n", kChecksumName, ColourChecksum(rows, g_clientWidth, height));
+    std::printf("%s:%016" PRIx64 "\n", kChecksumName, ColourChecksum(rows, kFrameWidth, height));
     return 0;
 }
 

@@ -166,7 +166,7 @@ Drawing TakeDrawing()
     return drawing;
 }
 
-WindowHandle CreateMainWindow(ModuleHandle, int32_t) { return &g_window; }
+WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&) { return &g_window; }
 
 CanvasHandle TakeWindowCanvas(WindowHandle window)
 {

@@ -5,6 +5,7 @@
 #include "game/playfield.h"
 #include "seam/inputs.h"
 #include "seam/platform.h"
+#include "sound/cues.h"
 
 int32_t g_softDropSound = 0;
 
@@ -28,7 +29,7 @@ bool TouchesWall(int32_t wallX)
 void SoftDrop()
 {
     if (IsBlockedBelow()) {
-        StopSound();
+        StopCue();
         g_softDropSound = 0;
         return;
     }
@@ -51,7 +52,7 @@ void PollInput()
         SoftDrop();
 
     if (!IsKeyDown(kKeyDown) && g_softDropSound != 0) {
-        StopSound();
+        StopCue();
         g_softDropSound = 0;
     }
 

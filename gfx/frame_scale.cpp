@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The scale frames are shown at, and the place of an enlarged frame.
-#include "gfx/frame_scale.h"
-
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/frame.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -29,7 +27,7 @@ float ScaleOfDpi(double dpi)
 
 FramePlace PlaceFrame(int32_t width, int32_t height, int32_t windowedScale, bool fullscreen)
 {
-    const int32_t fits = std::min(width / g_clientWidth, height / g_clientHeight);
+    const int32_t fits = std::min(width / kFrameWidth, height / kFrameHeight);
     const int32_t scale = std::max(1, fullscreen ? fits : std::min(windowedScale, fits));
-    return {scale, (width - g_clientWidth * scale) / 2, (height - g_clientHeight * scale) / 2};
+    return {scale, (width - kFrameWidth * scale) / 2, (height - kFrameHeight * scale) / 2};
 }

@@ -6,6 +6,7 @@
 #include "game/rotation.h"
 #include "seam/platform.h"
 #include "res/resource_ids.h"
+#include "sound/cues.h"
 
 int32_t g_menuScreen = 0;
 int32_t g_menuPanelY = 0;
@@ -50,7 +51,7 @@ bool InScreen(int32_t screen) { return g_inMenu != 0 && g_menuScreen == screen; 
 
 bool IsPlaying() { return g_gameOver == 0 && g_paused == 0 && g_inMenu == 0; }
 
-void Click() { PlayCue(IDR_SOUND_CLICK); }
+void Click() { Cue(IDR_SOUND_CLICK); }
 
 void OpenScreen(int32_t screen)
 {
@@ -136,7 +137,7 @@ void OnEnter()
 {
     if (g_inMenu == 0)
         return;
-    PlayCue(IDR_SOUND_SELECT);
+    Cue(IDR_SOUND_SELECT);
     if (g_menuScreen > kScreenMain) {
         OpenScreen(kScreenMain);
         return;

@@ -34,10 +34,8 @@ uint32_t LastTickRead();
 // Back to live inputs: a recording is written out and closed, a replay let go.
 void StopJournal();
 
-// Writes out what is recorded so far; the file then ends where the game stands. The journal
-// does so itself at the top of the first pass a quarter of a second after the last time, and at
-// the quit message; a backend calls it before it must end the process at once.
-void FlushRecording();
+// FlushRecording (seam/game.h) writes out what is recorded so far. The journal calls it itself
+// at the top of the first pass a quarter of a second after the last time, and at the quit message.
 
 // The system's reason why `path` could not be opened or read, `error` being errno: in the same
 // words on every system, so a folder is "Is a directory" where Windows only denies access.

@@ -1,10 +1,26 @@
 // SPDX-License-Identifier: MIT
-// The seam: the only way the game reaches the clock, the keys, sound, the window and its pixels.
-// Each backend (platform/sdl, platform/win32, platform/web, platform/fake) defines the functions
-// below; one is chosen at link time. What the game reads through them is in seam/inputs.h.
+// The seam, the half a backend defines: the only way the game reaches the clock, the keys,
+// sound, the window and its pixels. Each backend (platform/sdl, platform/win32, platform/web,
+// platform/headless, platform/fake) defines every function below; one is chosen at link time.
+// The other half, what a backend may call in the game, is seam/game.h.
 #pragma once
 
 #include <cstdint>
+
+// The frame's size in pixels: a window shows it at a whole scale.
+constexpr int32_t kFrameWidth = 480;
+constexpr int32_t kFrameHeight = 480;
+
+// The window's title, and the caption of its message boxes.
+constexpr const char* kWindowTitle = "Lodestack";
+
+// What the command line asks of a backend, handed down to CreateMainWindow.
+struct PlatformOptions {
+    int32_t scale = 0;          // --scale N: frames shown at 1 to 8 times; 0 follows the desktop
+    bool headless = false;      // --headless: a window on no display, and no pads
+    bool forChecksums = false;  // a replay played for its checksums: as fast as it goes, seen and
+                                // heard by nobody, with no message taken from the platform
+};
 
 // Key codes the rules speak; backends translate their own key codes into these.
 enum Key : int32_t {
@@ -51,13 +67,17 @@ using PictureHandle = PlatformPicture*;
 uint32_t LiveTickCount();
 
 // Whether the platform itself says the game key `key` is held at this moment, where it can (a
-// key state it keeps, as Windows does); false where the backend tells the key state what is
-// held instead (keys/keys.h). Asked by the key state at the first question of each poll.
+// key state it keeps, as Windows does); false where the backend tells the game what is held
+// instead (HoldKey). Asked by the key state at the first question of each poll.
 bool KeyHeldNow(int32_t key);
+
+// Reads the pads plugged in, where the platform has them, and tells the game their state
+// (NotePad, ForgetPad in seam/game.h). Called by the journal at each pass, before the message.
+void ReadPads();
 
 // Takes at most one waiting platform message without waiting, does what only the platform needs
 // done with it, and says what it means to the game; false when none waited. Taken by the
-// journal for TakeMessage, once a pass of the frame loop.
+// journal for TakeMessage, once a pass of the frame loop, after the pads' key-downs.
 bool TakeLiveMessage(Message* message);
 
 // Sleeps until a platform message waits or LiveTickCount reaches `dueTick`, taking no message.
@@ -70,19 +90,19 @@ void PostQuit(int32_t exitCode);
 
 // ---- Sound ----
 
-// Starts the sound resource `soundId` in the background, cutting off whatever plays.
-// Called by the menu keys, the rotate key and the first frame of a row-clear flash.
+// Starts the sound resource `soundId` in the background, cutting off whatever plays. Called by
+// Cue (sound/cues.h), which decides whether a cue sounds.
 void PlayCue(int32_t soundId);
 
-// Silences whatever sound plays. Called by PollInput when a soft drop ends.
+// Silences whatever sound plays. Called by StopCue.
 void StopSound();
 
 // ---- The window ----
 
-// Creates and shows the game's one window; the game is set up (SetUpGame) while it is created.
-// Called once at start, by RunGame. Does not return when the window cannot be created: it ends
-// the process.
-WindowHandle CreateMainWindow(ModuleHandle instance, int32_t showCommand);
+// Creates and shows the game's one window, calling SetUpGame once it exists, and then
+// ShowFirstFrame where the window can show it early. Called once at start, by RunGame. Does not
+// return when the window cannot be created: it ends the process.
+WindowHandle CreateMainWindow(ModuleHandle instance, int32_t showCommand, const PlatformOptions& options);
 
 // Shows `text` under `caption` in a message box, with the error icon when `isError`; returns
 // when the player has dismissed it. Called when a picture cannot be loaded.

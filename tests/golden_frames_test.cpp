@@ -30,7 +30,7 @@ protected:
         WatchSdlAllocations();
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        g_window = CreateMainWindow(nullptr, 0);
+        g_window = CreateMainWindow(nullptr, 0, {});
     }
 
     void SetUp() override { ResetToGoldenStart(); }
@@ -302,7 +302,7 @@ TEST(FirstFrame, TheWindowShowsTheMenuAsSoonAsItIsMade)
         {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            g_window = CreateMainWindow(nullptr, 0);
+            g_window = CreateMainWindow(nullptr, 0, {});
             const bool shown = MatchesGolden("menu_start", false);
             const bool counted = g_framesComposed == 0;
             DrawFrame(g_window);

@@ -59,11 +59,12 @@ void PushKey(SDL_Scancode scancode, bool down, Uint16 modifiers = KMOD_NONE)
     SDL_PushEvent(&event);
 }
 
+// As the game takes them: the pads read, their key-downs, then SDL's messages.
 std::vector<Message> TakeAllMessages()
 {
     std::vector<Message> messages;
     Message message{};
-    while (TakeLiveMessage(&message))
+    while (TakeMessage(&message))
         messages.push_back(message);
     return messages;
 }
@@ -90,7 +91,7 @@ protected:
     {
         WatchSdlAllocations();
         UseDummyDrivers();
-        g_window = CreateMainWindow(nullptr, 0);
+        g_window = CreateMainWindow(nullptr, 0, {});
     }
 
     void SetUp() override
@@ -726,7 +727,7 @@ TEST_F(SdlBackendAtStart, SdlQuitsOnlyAfterTheSurfacesAreGone)
         {
             WatchSdlAllocations();
             UseDummyDrivers();
-            g_window = CreateMainWindow(nullptr, 0);
+            g_window = CreateMainWindow(nullptr, 0, {});
             g_windowPixelsStruct = WindowPixels(g_window);
             g_pictureStruct = g_menuBackground.DeviceContext()->selected->pixels;
             g_onFree = NoteExitOrder;
@@ -742,7 +743,7 @@ TEST_F(SdlBackendAtStart, ExitQuitsWhenNoEventTypeIsLeftToRegister)
             while (SDL_RegisterEvents(1) != static_cast<Uint32>(-1)) {
             }
             UseDummyDrivers();
-            g_window = CreateMainWindow(nullptr, 0);
+            g_window = CreateMainWindow(nullptr, 0, {});
             PostQuit(5);
             for (const Message& message : TakeAllMessages())
                 if (message.kind == MessageKind::kQuit)
@@ -764,7 +765,7 @@ bool NextIsQuitWith0()
 // In a child process: 0 when the signal was one quit message and its own action is back.
 [[noreturn]] void RaiseEndingSignal(int signal)
 {
-    CatchEndingSignals();
+    CatchEndingSignals(true);
     std::raise(signal);
     const bool quit = NextIsQuitWith0();
     const bool takenOnce = !EndingSignalCaught();

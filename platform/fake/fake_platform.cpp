@@ -8,7 +8,7 @@
 #include <deque>
 #include <set>
 
-#include "keys/keys.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -50,7 +50,6 @@ void FakeReleaseAllKeys()
     g_fakeKeysHeld.clear();
     LoseFocus();
     GainFocus();
-    EndKeyPoll();
 }
 
 void FakePressKey(int32_t key)
@@ -101,6 +100,8 @@ void PlayCue(int32_t soundId) { g_fakeEvents.push_back({FakeCall::kPlayCue, soun
 void StopSound() { g_fakeEvents.push_back({FakeCall::kStopSound, 0}); }
 
 void PostQuit(int32_t exitCode) { g_fakeEvents.push_back({FakeCall::kPostQuit, exitCode}); }
+
+void ReadPads() {}
 
 bool TakeLiveMessage(Message* message)
 {

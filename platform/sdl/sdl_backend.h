@@ -51,8 +51,9 @@ void NoteArrival(uint32_t arrivals);
 // ---- Signals (sdl_signals.cpp) ----
 
 // From now on a hang-up, an interrupt, a request to terminate or a quit signal ends the game as
-// closing its window does. Called before SDL's video starts, which would catch two of them.
-void CatchEndingSignals();
+// closing its window does, when it `takesMessages`; else they end it as they end any program.
+// Called before SDL's video starts, which would catch two of them.
+void CatchEndingSignals(bool takesMessages);
 
 // Whether such a signal came and its quit message waits; taking it forgets it, and lets a second
 // one end the process at once.
@@ -65,7 +66,7 @@ sigset_t EndingSignals();
 // ---- Sound (sdl_sound.cpp) ----
 
 // The backend's sound device, opened with the window; silent, with one line saying so, when
-// there is none. A replay played for checksums opens none.
+// there is none. Not opened for a game nobody hears.
 void OpenSound();
 
 // What ALSA says of itself: its library missing, or whether it can open the device to play on.
@@ -97,9 +98,9 @@ void StartPads();
 // Opens or closes a gamepad when one is plugged in or out; false when the event is no pad's.
 bool TranslatePadEvent(const SDL_Event& event);
 
-// Reads the gamepads' new state and tells it to the key state, and lets SDL find pads plugged in
-// or out. Called before taking a message when a pad's news came, since SDL is told not to read
-// them while it waits.
+// Reads the gamepads' new state and tells it to the game, and lets SDL find pads plugged in or
+// out. Called by ReadPads when a pad's news came, since SDL is told not to read them while it
+// waits.
 void ReadGamepads();
 
 // At most this many pads are open at once.

@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gfx/frame.h"
-#include "gfx/frame_scale.h"
 #include "platform/sdl/sdl_backend.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -91,11 +90,11 @@ void PutOnScreen(SDL_Window* window, const SDL_Rect* rects, int count)
 
 void ShowWhole(SDL_Window* window, const SDL_Surface* frame, SDL_Surface* pixels, const Placement& at)
 {
-    const bool frameCovers = at.left == 0 && at.top == 0 && g_clientWidth * at.scale == pixels->w &&
-                             g_clientHeight * at.scale == pixels->h;
+    const bool frameCovers = at.left == 0 && at.top == 0 && kFrameWidth * at.scale == pixels->w &&
+                             kFrameHeight * at.scale == pixels->h;
     if (!frameCovers)
         SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
-    Enlarge(frame, {0, 0, g_clientWidth, g_clientHeight}, pixels, at);
+    Enlarge(frame, {0, 0, kFrameWidth, kFrameHeight}, pixels, at);
     const SDL_Rect all = {0, 0, pixels->w, pixels->h};
     PutOnScreen(window, &all, 1);
 }

@@ -7,15 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "app/options.h"
-#include "app/setup.h"
-#include "gfx/frame.h"
-#include "gfx/frame_scale.h"
-#include "gfx/surface.h"
-#include "keys/keys.h"
 #include "platform/sdl/sdl_backend.h"
 #include "res/embedded.h"
 #include "res/resource_ids.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -79,11 +74,11 @@ bool IsDisplayDriver(const char* name)
 
 // Starts SDL's video on a display; false with SDL's reason (that of the first driver tried)
 // left as SDL's error.
-bool StartVideo()
+bool StartVideo(bool headless)
 {
-    if (g_options.headless)
+    if (headless)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (g_options.headless || SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+    if (headless || SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
         SDL_ClearError();
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
@@ -116,12 +111,12 @@ bool ShowBox(const char* text, const char* caption, bool isError)
     std::fprintf(stderr, "CreateWindow failed!\n");
     if (!reason.empty())
         std::fprintf(stderr, "%s\n", reason.c_str());
-    ShowBox("CreateWindow failed!", g_windowTitle, true);
+    ShowBox("CreateWindow failed!", kWindowTitle, true);
     std::exit(-1);
 }
 
 // The window is 480N x 480N pixels at scale N; where a point is several pixels, fewer points.
-void SizeForScale(SDL_Window* window)
+void SizeForScale(SDL_Window* window, int32_t scaleOption)
 {
     int points = 0, pixels = 0, unused = 0;
     SDL_GetWindowSize(window, &points, &unused);
@@ -129,20 +124,20 @@ void SizeForScale(SDL_Window* window)
     const float pixelsPerPoint =
         points > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(points) : 1.0f;
     const float desktopScale = pixelsPerPoint > 1.0f ? pixelsPerPoint : X11DesktopScale(window);
-    const int32_t scale = ChooseScale(g_options.scale, desktopScale);
+    const int32_t scale = ChooseScale(scaleOption, desktopScale);
     SetFrameScale(scale);
-    const int32_t sidePixels = g_clientWidth * scale;
+    const int32_t sidePixels = kFrameWidth * scale;
     const int32_t sidePoints = static_cast<int32_t>(static_cast<float>(sidePixels) / pixelsPerPoint + 0.5f);
     if (sidePoints != points)
         SDL_SetWindowSize(window, sidePoints, sidePoints);
 }
 
-void OpenGamepads()
+void OpenGamepads(bool headless)
 {
-    // Pads are read when a message is taken (ReadGamepads): left to SDL, its waits would turn
-    // into a poll every millisecond while a pad is plugged in.
+    // Pads are read at each pass (ReadPads): left to SDL, its waits would turn into a poll every
+    // millisecond while a pad is plugged in.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
-    if (!g_options.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    if (!headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         StartPads();
 }
 
@@ -206,16 +201,12 @@ bool TakeQuit(Message* message)
     return true;
 }
 
-// Reads what came since the last look, and only that: the pads when their news came (or always,
-// for a pad with no device to watch), and the display's events when some wait beyond the
-// server's word that it has read a picture. Messages SDL queued itself need no look.
+// Reads what came for the display since the last look, and only that: its events when some
+// wait beyond the server's word that it has read a picture. Messages SDL queued itself need no
+// look; the pads' news is ReadPads'.
 void LookAtWhatCame()
 {
-    const uint32_t arrivals = std::exchange(g_arrivals, 0);
-    if ((arrivals & kPadNews) != 0)
-        DrainPadDescriptors();
-    if ((arrivals & kPadNews) != 0 || PadsUnwatched())
-        ReadGamepads();
+    const uint32_t arrivals = std::exchange(g_arrivals, g_arrivals & kPadNews);
     const bool displayNews = (arrivals & kDisplayNews) != 0 && (!ShowsX11Pictures() || DropX11Completions());
     if ((arrivals & (kDisplayNews | kSignal)) != 0)
         NoteXlibCalled();
@@ -237,9 +228,8 @@ void PostQuit(int32_t exitCode)
 
 void AskForRedraw() { g_redrawAsked = true; }
 
-WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
+WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions& options)
 {
-    g_instance = instance;
     // SDL reads the class from the environment when its video starts; a player's own wins.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
@@ -248,16 +238,16 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     // The plain window surface: under X without a GPU, the accelerated path costs far more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    CatchEndingSignals();
-    if (!StartVideo())
+    CatchEndingSignals(!options.forChecksums);
+    if (!StartVideo(options.headless))
         FailCreation();
 
     SDL_ClearError();
     const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    g_mainWindow.window = SDL_CreateWindow(g_windowTitle, 0, 0, g_clientWidth, g_clientHeight, flags);
+    g_mainWindow.window = SDL_CreateWindow(kWindowTitle, 0, 0, kFrameWidth, kFrameHeight, flags);
     if (g_mainWindow.window == nullptr)
         FailCreation();
-    SizeForScale(g_mainWindow.window);
+    SizeForScale(g_mainWindow.window, options.scale);
     WatchX11Display(g_mainWindow.window);
     StartX11Pictures(g_mainWindow.window);
     StartKeyState();
@@ -270,9 +260,20 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     SetWindowIcon(g_mainWindow.window);
     SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     SDL_SetWindowHitTest(g_mainWindow.window, DragAnywhere, nullptr);
-    OpenGamepads();
-    OpenSound();
+    OpenGamepads(options.headless);
+    if (!options.forChecksums)
+        OpenSound();
     return &g_mainWindow;
+}
+
+// The pads when their news came, or always for a pad with no device to watch.
+void ReadPads()
+{
+    const bool padNews = (std::exchange(g_arrivals, g_arrivals & ~kPadNews) & kPadNews) != 0;
+    if (padNews)
+        DrainPadDescriptors();
+    if (padNews || PadsUnwatched())
+        ReadGamepads();
 }
 
 bool TakeLiveMessage(Message* message)
@@ -285,10 +286,6 @@ bool TakeLiveMessage(Message* message)
         return true;
     }
     LookAtWhatCame();
-    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
-        *message = {MessageKind::kKeyDown, padKey};
-        return true;
-    }
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
         return false;

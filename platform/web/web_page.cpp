@@ -6,7 +6,7 @@
 #include <emscripten/html5.h>
 
 #include "platform/web/web_backend.h"
-#include "replay/journal.h"
+#include "seam/game.h"
 
 namespace {
 

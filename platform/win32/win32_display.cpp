@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Win32 backend: the window's size for the scale its monitor asks for, followed as the monitor's
 // DPI changes, and fullscreen on the window's monitor, toggled by F11 or Alt+Enter.
-#include "app/options.h"
-#include "gfx/frame.h"
-#include "gfx/frame_scale.h"
 #include "platform/win32/win32_handles.h"
+#include "seam/game.h"
 
 namespace {
 
+int32_t g_scaleOption = 0;  // PlatformOptions::scale
 int32_t g_scale = 1;  // of the window when it is not fullscreen
 bool g_fullscreen = false;
 POINT g_windowedAt = {};  // where the window was before it went fullscreen
@@ -26,12 +25,12 @@ UINT DpiOf(HWND window)
     return static_cast<UINT>(dpi);
 }
 
-int32_t ScaleAtDpi(UINT dpi) { return ChooseScale(g_options.scale, ScaleOfDpi(dpi)); }
+int32_t ScaleAtDpi(UINT dpi) { return ChooseScale(g_scaleOption, ScaleOfDpi(dpi)); }
 
 // Sizes the window for g_scale with its top-left corner at `at`.
 void PlaceWindow(HWND window, POINT at)
 {
-    SetWindowPos(window, nullptr, at.x, at.y, g_clientWidth * g_scale, g_clientHeight * g_scale,
+    SetWindowPos(window, nullptr, at.x, at.y, kFrameWidth * g_scale, kFrameHeight * g_scale,
                  SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
 }
 
@@ -75,7 +74,7 @@ bool SayScaledSize(UINT dpi, SIZE* size)
     if (g_fullscreen)
         return false;
     const int32_t scale = ScaleAtDpi(dpi);
-    *size = {g_clientWidth * scale, g_clientHeight * scale};
+    *size = {kFrameWidth * scale, kFrameHeight * scale};
     return true;
 }
 
@@ -101,8 +100,9 @@ bool IsFreshPress(LPARAM lParam) { return (lParam & kWasDownBefore) == 0; }
 
 bool IsFullscreen() { return g_fullscreen; }
 
-void FitWindowToMonitor(HWND window)
+void FitWindowToMonitor(HWND window, int32_t scaleOption)
 {
+    g_scaleOption = scaleOption;
     g_scale = ScaleAtDpi(DpiOf(window));
     RECT created = {};
     GetWindowRect(window, &created);

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Win32 backend of the seam: the clock, the message queue with the pads' key-downs, the wait and
-// the quit message.
+// Win32 backend of the seam: the clock, the message queue, the wait and the quit message.
 #include <deque>
 
-#include "keys/keys.h"
 #include "platform/win32/win32_handles.h"
 
 namespace {
@@ -96,11 +94,6 @@ void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
 
 bool TakeLiveMessage(Message* message)
 {
-    ReadGamepads();
-    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
-        *message = {MessageKind::kKeyDown, padKey};
-        return true;
-    }
     if (g_forTheGame.empty()) {
         MSG platformMessage;
         if (!g_queueMayHold)

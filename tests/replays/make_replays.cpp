@@ -494,6 +494,8 @@ uint32_t LiveTickCount() { return g_forgedClock ? ForgedReading() : static_cast<
 
 bool KeyHeldNow(int32_t key) { return g_held[key & 511]; }
 
+void ReadPads() {}
+
 bool TakeLiveMessage(Message* message)
 {
     if (g_quitPosted) {
@@ -532,7 +534,7 @@ void WaitForLiveMessage(uint32_t dueTick)
 
 void PostQuit(int32_t) { g_quitPosted = true; }
 
-WindowHandle CreateMainWindow(ModuleHandle, int32_t)
+WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&)
 {
     GainFocus();
     SetUpGame(nullptr);

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: screen_probe --scale N\n");
         return 2;
     }
-    g_window = CreateMainWindow(FromInstance(GetModuleHandleA(nullptr)), SW_SHOWNORMAL);
+    g_window = CreateMainWindow(FromInstance(GetModuleHandleA(nullptr)), SW_SHOWNORMAL, {g_options.scale});
     Sleep(500);  // the window mapped and shown, its first picture's messages taken
     TakeMessages();
     for (const ScreenScene& scene : kScreenScenes) {
