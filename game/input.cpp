@@ -39,6 +39,15 @@ void SoftDrop()
 
 }  // namespace
 
+bool ShiftPiece(int32_t direction)
+{
+    // The wall test comes first: beside an edge column lies the neighbouring row, not a wall.
+    if (TouchesWall(direction == kLeft ? kLeftWallX : kRightWallX) || IsBlockedToward(direction))
+        return false;
+    MovePiece(direction);
+    return true;
+}
+
 void PollInput()
 {
     if (g_inMenu != 0)
@@ -56,12 +65,9 @@ void PollInput()
         g_softDropSound = 0;
     }
 
-    // The wall test comes first: beside an edge column lies the neighbouring row, not a wall.
     if (IsKeyDown(kKeyLeft) && !IsKeyDown(kKeyRight) && CanMovePiece())
-        if (!TouchesWall(kLeftWallX) && !IsBlockedToward(kLeft))
-            MovePiece(kLeft);
+        ShiftPiece(kLeft);
 
     if (IsKeyDown(kKeyRight) && !IsKeyDown(kKeyLeft) && CanMovePiece())
-        if (!TouchesWall(kRightWallX) && !IsBlockedToward(kRight))
-            MovePiece(kRight);
+        ShiftPiece(kRight);
 }
