@@ -262,12 +262,6 @@ PictureHandle LoadResourcePicture(ModuleHandle, CanvasHandle reference, int32_t 
     return picture;
 }
 
-PictureHandle LoadFilePicture(CanvasHandle reference, const char* path)
-{
-    CheckReference(reference);
-    Fault(std::string("the game loads a picture from a file: ") + path);
-}
-
 PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height)
 {
     CheckReference(reference);

@@ -19,7 +19,7 @@ extern uint32_t g_framesComposed;
 void DrawFrame(WindowHandle window);
 
 // Makes the next DrawFrame compose and show the whole frame even if nothing in it changed.
-// Called by the shell when the window has lost its picture (uncovered, say).
+// Called by the game when the window has lost its picture (uncovered, say).
 void RedrawNextFrame();
 
 // Draws `value` right-aligned with its units digit at (x, y) in the frame being composed.

@@ -120,9 +120,6 @@ void FreeCanvas(CanvasHandle canvas);
 PictureHandle LoadResourcePicture(ModuleHandle module, CanvasHandle reference, int32_t resourceId,
                                   uint32_t* errorCode);
 
-// The bitmap file at `path`, converted for drawing onto `reference`; none when it cannot be had.
-PictureHandle LoadFilePicture(CanvasHandle reference, const char* path);
-
 // A picture of `width` x `height` pixels, for drawing onto `reference`, whose pixels the first
 // copies into it give.
 PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height);

@@ -78,7 +78,7 @@ std::vector<int32_t> KeyDownsIn(const std::vector<Message>& messages)
     return keys;
 }
 
-// What a message does in the game, as the shell does it.
+// What the game does with a message.
 void Act(const Message& message)
 {
     if (message.kind == MessageKind::kKeyDown)
@@ -485,26 +485,15 @@ TEST_F(SdlBackend, PicturesLargerThanAnySheetAreRefusedBeforeDecoding)
         {"stored top row first, taller", 2, -701, true, 0},
         {"134217728 x 10 declared, 16 bytes there", 134217728, 10, false, 0},
     };
-    const std::string path = ::testing::TempDir() + "lodestack_picture_" + std::to_string(getpid()) + ".bmp";
-    const CanvasHandle canvas = TakeWindowCanvas(g_window);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> bmp = BuildBmp(c.width, c.height, c.withPixels);
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(bmp.data(), 1, bmp.size(), file);
-        std::fclose(file);
-        Surface picture;
         g_largestAllocation = 0;
-        ::testing::internal::CaptureStderr();
-        picture.LoadFromFile(canvas, path.c_str());
-        const std::string reported = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(picture.Width(), c.loadedWidth);
-        EXPECT_EQ(reported.find("Error Loading BitMap") != std::string::npos, c.loadedWidth == 0) << reported;
+        SDL_Surface* decoded = DecodePicture(SDL_RWFromConstMem(bmp.data(), static_cast<int>(bmp.size())));
+        EXPECT_EQ(decoded != nullptr ? decoded->w : 0, c.loadedWidth);
         EXPECT_LT(g_largestAllocation, size_t{2} << 20) << "no more than a sheet's pixels asked for";
+        SDL_FreeSurface(decoded);
     }
-    GiveBackWindowCanvas(g_window, canvas);
-    std::remove(path.c_str());
 }
 
 // ---- The icon ----

@@ -62,4 +62,3 @@ void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}
 void CopyRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, CanvasHandle, int32_t, int32_t) {}
 void OutlineRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 bool ReadCanvasPixels(CanvasHandle, int32_t, int32_t, PixelRows*) { return false; }
-PictureHandle LoadFilePicture(CanvasHandle, const char*) { return nullptr; }
