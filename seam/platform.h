@@ -157,11 +157,9 @@ struct FrameArea {
 };
 
 // Puts the `count` rectangles `rects` of the frame composed on `frame` (the back buffer's canvas)
-// on the window, whose canvas `windowCanvas` is taken for this frame: each where it lies in the
-// frame, at the scale the window shows frames at. Elsewhere the window shows that frame already,
-// save where the backend knows the window's pixels to be gone or moved, which it then shows whole.
-// Called by DrawFrame for each frame it composes, with the whole frame when the window lost its
-// picture.
+// on the window, whose canvas `windowCanvas` is taken for this frame, at the window's scale
+// (PlaceFrame). The window shows the rest of the frame already, unless its pixels are gone or
+// moved: then the backend shows the whole frame. Called by DrawFrame for each frame it composes.
 void ShowFrameRects(WindowHandle window, CanvasHandle windowCanvas, CanvasHandle frame,
                     const FrameArea* rects, int32_t count);
 

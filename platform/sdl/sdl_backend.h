@@ -72,12 +72,11 @@ void OpenSound();
 // What ALSA says of itself: its library missing, or whether it can open the device to play on.
 enum class AlsaState { kMissing, kCannotPlay, kCanPlay };
 
-// The sound drivers to start one after another, until one starts, of SDL's `drivers` in SDL's
-// order, as SDL itself would start them when the player names none: the first that starts is
-// the one, so none after ALSA's (which starts wherever its library is there), and none that SDL
-// starts only when named. Only ALSA is asked first (`askAlsa`, called when it is reached): its
-// driver, once started, looks for devices on a thread that sleeps a tenth of a second at a time,
-// which stopping it waits out, so where it cannot play it is not started, and nothing is.
+// The sound drivers to try in turn, of SDL's `drivers` in SDL's order, as SDL starts them when
+// the player names none: none after ALSA's, which starts wherever its library is, and none that
+// SDL starts only when named. ALSA is asked first (`askAlsa`, called when it is reached) and not
+// started where it cannot play: its driver's thread, which stopping it waits out, sleeps a tenth
+// of a second at a time.
 std::vector<std::string> SoundDriversToTry(const std::vector<std::string>& drivers,
                                            const std::function<AlsaState()>& askAlsa);
 
