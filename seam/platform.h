@@ -61,43 +61,7 @@ using WindowHandle = PlatformWindow*;
 using CanvasHandle = PlatformCanvas*;
 using PictureHandle = PlatformPicture*;
 
-// ---- The clock, the keys and the messages ----
-
-// The platform's millisecond counter, wrapping at 2^32. Read by the journal for TickCount.
-uint32_t LiveTickCount();
-
-// Whether the platform itself says the game key `key` is held at this moment, where it can (a
-// key state it keeps, as Windows does); false where the backend tells the game what is held
-// instead (HoldKey). Asked by the key state at the first question of each poll.
-bool KeyHeldNow(int32_t key);
-
-// Reads the pads plugged in, where the platform has them, and tells the game their state
-// (NotePad, ForgetPad in seam/game.h). Called by the journal at each pass, before the message.
-void ReadPads();
-
-// Takes at most one waiting platform message without waiting, does what only the platform needs
-// done with it, and says what it means to the game; false when none waited. Taken by the
-// journal for TakeMessage, once a pass of the frame loop, after the pads' key-downs.
-bool TakeLiveMessage(Message* message);
-
-// Sleeps until a platform message waits or LiveTickCount reaches `dueTick`, taking no message.
-// Called by the journal for WaitForMessage.
-void WaitForLiveMessage(uint32_t dueTick);
-
-// Asks the frame loop to end with `exitCode`: the quit message arrives through TakeLiveMessage.
-// Called by the menu's Exit item.
-void PostQuit(int32_t exitCode);
-
-// ---- Sound ----
-
-// Starts the sound resource `soundId` in the background, cutting off whatever plays. Called by
-// Cue (sound/cues.h), which decides whether a cue sounds.
-void PlayCue(int32_t soundId);
-
-// Silences whatever sound plays. Called by StopCue.
-void StopSound();
-
-// ---- The window ----
+// ---- At start-up: the window ----
 
 // Creates and shows the game's one window, calling SetUpGame once it exists, and then
 // ShowFirstFrame where the window can show it early. Called once at start, by RunGame. Does not
@@ -108,7 +72,8 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t showCommand, const 
 // when the player has dismissed it. Called when a picture cannot be loaded.
 void ShowMessage(const char* text, const char* caption, bool isError);
 
-// ---- Pictures, for Surface (gfx/surface.cpp) ----
+// ---- At start-up: the pictures, made by SetUpGame for Surface (gfx/surface.cpp) ----
+// Each is freed as its surface is destroyed, at exit.
 
 // A canvas of its own for an off-screen picture, which draws as `reference` (the window's
 // canvas, taken for the set-up) does; freed by FreeCanvas once no picture it had is needed.
@@ -134,7 +99,30 @@ PictureHandle SelectPicture(CanvasHandle canvas, PictureHandle picture);
 // The picture's width and height in pixels; 0 and 0 for none.
 void MeasurePicture(PictureHandle picture, int32_t* width, int32_t* height);
 
-// ---- Drawing, for DrawFrame and the checksums ----
+// ---- Each pass of the frame loop: the clock, the keys, the pads and the messages ----
+
+// The platform's millisecond counter, wrapping at 2^32. Read by the journal for TickCount.
+uint32_t LiveTickCount();
+
+// Whether the platform itself says the game key `key` is held at this moment, where it can (a
+// key state it keeps, as Windows does); false where the backend tells the game what is held
+// instead (HoldKey). Asked by the key state at the first question of each poll.
+bool KeyHeldNow(int32_t key);
+
+// Reads the pads plugged in, where the platform has them, and tells the game their state
+// (NotePad, ForgetPad in seam/game.h). Called by the journal at each pass, before the message.
+void ReadPads();
+
+// Takes at most one waiting platform message without waiting, does what only the platform needs
+// done with it, and says what it means to the game; false when none waited. Taken by the
+// journal for TakeMessage, once a pass of the frame loop, after the pads' key-downs.
+bool TakeLiveMessage(Message* message);
+
+// Sleeps until a platform message waits or LiveTickCount reaches `dueTick`, taking no message.
+// Called by the journal for WaitForMessage.
+void WaitForLiveMessage(uint32_t dueTick);
+
+// ---- Each frame: drawing, for DrawFrame and the checksums ----
 
 // The window's canvas, taken for one frame or for the set-up, and given back after.
 CanvasHandle TakeWindowCanvas(WindowHandle window);
@@ -176,3 +164,16 @@ struct PixelRows {
 // lie until the canvas is drawn on or read again; false when it has no picture of that size.
 // Called by the replay's checksums after each composed frame.
 bool ReadCanvasPixels(CanvasHandle canvas, int32_t width, int32_t height, PixelRows* rows);
+
+// ---- As the rules and the menu ask: sound and the end ----
+
+// Starts the sound resource `soundId` in the background, cutting off whatever plays. Called by
+// Cue (sound/cues.h), which decides whether a cue sounds.
+void PlayCue(int32_t soundId);
+
+// Silences whatever sound plays. Called by StopCue.
+void StopSound();
+
+// Asks the frame loop to end with `exitCode`: the quit message arrives through TakeLiveMessage.
+// Called by the menu's Exit item.
+void PostQuit(int32_t exitCode);
