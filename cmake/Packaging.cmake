@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# CPack, over the install rules: a Debian package of the Linux program, and a zip of the Windows
-# program with its README and licence. tools/release.sh makes both.
+# CPack, over the install rules: the Debian package of the Linux program; and what the Windows
+# program's folder holds beside it, which tools/release.sh zips and puts into the installer.
 
 set(CPACK_PACKAGE_NAME lodestack)
 set(CPACK_PACKAGE_VENDOR "The Lodestack developers")
@@ -20,8 +20,6 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-    set(CPACK_GENERATOR ZIP)
-    set(CPACK_PACKAGE_FILE_NAME lodestack-${PROJECT_VERSION}-windows-x64)
     install(FILES README.md DESTINATION . RENAME README.txt)
     install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 else()

@@ -5,10 +5,12 @@ BUILD_PACKAGES=(cmake g++ make libsdl2-dev)
 TEST_PACKAGES=(libgtest-dev libx11-dev g++-mingw-w64-x86-64
                binutils-mingw-w64-x86-64 wine64 xvfb xdotool x11-utils imagemagick desktop-file-utils
                appstream)
-# What tools/release.sh needs to make the packages, and what the tests of the packages and of
-# the generator need on top.
-RELEASE_PACKAGES=(git dpkg-dev file g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64)
-TEST_PACKAGES+=(git dpkg-dev file lintian unzip python3 python3-pil fonts-dejavu-core)
+# What tools/release.sh needs to make the packages (the Windows installer with wixl and msitools,
+# on a clock stopped by faketime), and what the tests of the packages and of the generator need
+# on top.
+RELEASE_PACKAGES=(git dpkg-dev file g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 python3 wixl msitools
+                  faketime)
+TEST_PACKAGES+=(git dpkg-dev file lintian unzip python3 python3-pil fonts-dejavu-core wixl msitools faketime)
 # A window manager, for the Linux test of fullscreen and of the drag at a larger scale.
 TEST_PACKAGES+=(openbox)
 BENCH_PACKAGES=(libbenchmark-dev libxext-dev)
