@@ -5,12 +5,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lodestack_version.h"
+
 Options g_options;
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: lodestack [--scale N] [--record FILE | --replay FILE] [--checksums FILE] [--headless]\n";
+
+// What --help says after the usage: a line for each option.
+constexpr const char* kOptionLines =
+    "\n"
+    "  --scale N         show the game N times larger, 1 to 8, as large as fits the screen;\n"
+    "                    without it the window follows the desktop's scale\n"
+    "  --record FILE     record the game into FILE, a new file\n"
+    "  --replay FILE     play the recording FILE again, at the pace it was played\n"
+    "  --checksums FILE  with --replay or --record: write a line for each frame into FILE,\n"
+    "                    then the final score and level\n"
+    "  --headless        with --replay and --checksums: play as fast as it can, with no display\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n";
 
 // The options that take a value, and where each keeps it.
 struct ValueOption {
@@ -67,10 +82,22 @@ bool ParseOptions(int argc, const char* const* argv)
     };
     for (int i = 1; i < argc; ++i) {
         const char* name = argv[i];
-        if (std::strcmp(name, "--headless") == 0) {
-            if (g_options.headless)
+        const struct {
+            const char* name;
+            bool* given;
+        } flags[] = {
+            {"--headless", &g_options.headless},
+            {"--help", &g_options.help},
+            {"--version", &g_options.version},
+        };
+        bool* flag = nullptr;
+        for (const auto& candidate : flags)
+            if (std::strcmp(name, candidate.name) == 0)
+                flag = candidate.given;
+        if (flag != nullptr) {
+            if (*flag)
                 return Refuse(name, " is given twice");
-            g_options.headless = true;
+            *flag = true;
             continue;
         }
         const ValueOption* option = nullptr;
@@ -86,11 +113,26 @@ bool ParseOptions(int argc, const char* const* argv)
         if (!ParseValue(*option, argv[++i]))
             return false;
     }
+    // Asked for help or the version, a player wants no game, and nothing else is checked.
+    if (g_options.help || g_options.version)
+        return true;
     if (g_options.recordPath != nullptr && g_options.replayPath != nullptr)
         return Refuse("--record and --replay cannot go together", "");
     if (g_options.checksumsPath != nullptr && g_options.replayPath == nullptr && g_options.recordPath == nullptr)
         return Refuse("--checksums needs --replay or --record", "");
     if (g_options.headless && !PlaysForChecksums())
         return Refuse("--headless needs --replay and --checksums: a game nobody sees cannot be played", "");
+    return true;
+}
+
+bool AnswerAtOnce()
+{
+    if (g_options.help)
+        std::printf("%s%s", kUsage, kOptionLines);
+    else if (g_options.version)
+        std::printf("lodestack %s\n", LODESTACK_VERSION);
+    else
+        return false;
+    std::fflush(stdout);
     return true;
 }

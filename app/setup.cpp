@@ -116,7 +116,11 @@ LoopSteps GameSteps(bool noteChecksums)
 
 int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char* const* argv)
 {
-    if (!ParseOptions(argc, argv) || !StartJournal())
+    if (!ParseOptions(argc, argv))
+        return 2;
+    if (AnswerAtOnce())
+        return 0;
+    if (!StartJournal())
         return 2;
     HearCues(!PlaysForChecksums());
     g_instance = instance;  // the window's creation loads the pictures from it

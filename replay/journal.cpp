@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <system_error>
 #include <vector>
@@ -391,6 +392,25 @@ void FlushRecording()
         std::fclose(g_recording);
         GiveUpRecording(error);
     }
+}
+
+void CopyRecordingWhole(const char* path)
+{
+    FlushRecording();
+    std::ifstream recorded(g_recordingPath, std::ios::binary);
+    std::ofstream saved(path, std::ios::binary | std::ios::trunc);
+    saved << recorded.rdbuf();
+    const std::vector<uint8_t> ending = EndOfRecordingCopy();
+    saved.write(reinterpret_cast<const char*>(ending.data()), static_cast<std::streamsize>(ending.size()));
+}
+
+std::vector<uint8_t> EndOfRecordingCopy()
+{
+    if (g_recording == nullptr)
+        return {};
+    ReplayWriter ending;
+    WriteMessage(ending, {MessageKind::kQuit, 0});
+    return ending.bytes;
 }
 
 uint32_t TickCount()

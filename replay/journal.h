@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // From the next input on, every input is also written to a new replay file at `path`, whose
 // header is written at once. A file already there is never written over; a device or a pipe is
@@ -36,6 +37,11 @@ void StopJournal();
 
 // FlushRecording (seam/game.h) writes out what is recorded so far. The journal calls it itself
 // at the top of the first pass a quarter of a second after the last time, and at the quit message.
+
+// The bytes that make a copy of the recording, written out just now between two passes, a whole
+// recording while the game goes on: the platform's close, taken at the top of the next pass. None
+// when nothing is being recorded, or the recording has its end already.
+std::vector<uint8_t> EndOfRecordingCopy();
 
 // The system's reason why `path` could not be opened or read, `error` being errno: in the same
 // words on every system, so a folder is "Is a directory" where Windows only denies access.

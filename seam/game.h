@@ -26,10 +26,39 @@ void SetUpGame(WindowHandle window);
 // anything else it sets up.
 void ShowFirstFrame(WindowHandle window);
 
-// The scale a window shows frames at: `scaleOption` (PlatformOptions::scale) when given, else
-// the desktop's scale (`desktopScale`, 0 when it says none) to the nearest whole, from 1 to 8.
 constexpr int32_t kLargestScale = 8;
-int32_t ChooseScale(int32_t scaleOption, float desktopScale);
+
+// A monitor as a window is fitted to it: its whole size in pixels, and the area a window may
+// take, less panels and taskbars, in the desktop's pixels (0 x 0 when the platform tells none).
+struct MonitorArea {
+    int32_t width, height;
+    int32_t usableLeft, usableTop, usableWidth, usableHeight;
+};
+
+// The scale a window shows frames at, and whether it is less than --scale asked for.
+struct WindowScale {
+    int32_t scale;
+    bool lowered;
+    bool operator==(const WindowScale&) const = default;
+};
+
+// The scale a window shows frames at on `screen`: `scaleOption` (PlatformOptions::scale) when
+// given, else the desktop's scale (`desktopScale`, 0 when it says none) to the nearest whole,
+// from 1 to 8; never more than the largest whole factor whose window fits the usable area, and
+// never less than 1.
+WindowScale ChooseScale(int32_t scaleOption, float desktopScale, const MonitorArea& screen);
+
+// The line that says a --scale was lowered: "--scale 4 does not fit this 1600x1200 screen:
+// showing at 2", into `line` of `size` bytes.
+void DescribeLoweredScale(int32_t scaleOption, const MonitorArea& screen, int32_t scale, char* line, int32_t size);
+
+// A window's top-left corner, moved as little as keeps a window of `width` x `height` inside the
+// screen's usable area, or at that area's top or left where the window is the larger.
+struct Corner {
+    int32_t x, y;
+    bool operator==(const Corner&) const = default;
+};
+Corner KeepInside(Corner at, int32_t width, int32_t height, const MonitorArea& screen);
 
 // The desktop scale a display's dots per inch ask for, over the plain 96; 0 for a value that no
 // display has.
@@ -91,5 +120,12 @@ FramePlace PlaceFrame(int32_t width, int32_t height, int32_t windowedScale, bool
 
 // Writes out what is recorded so far, so that the file ends where the game stands. Called by a
 // backend that must end the process before the frame loop ends (the display lost, the session
-// ending), and by the page before it saves the recording.
+// ending).
 void FlushRecording();
+
+// ---- Between two passes, while the game goes on ----
+
+// Writes the recording up to where the game stands into the file at `path`, replacing it, whole:
+// a game still going on ends there in the copy, as if its window was closed then. Called by the
+// page before it saves the recording, while the run waits.
+void CopyRecordingWhole(const char* path);

@@ -447,20 +447,29 @@ def menu_sheet():
     text(img, (99, 150 + 130), "from 1 to 99", small, dim, anchor="mm")
 
     menu_panel(img, 300)
-    text(img, (99, 300 + 18), "Controls", heading, LIGHT_BLUE, anchor="mm")
+    text(img, (99, 300 + 16), "Controls", heading, LIGHT_BLUE, anchor="mm")
+    # Every key a player has, the window's own too, then the gamepad's buttons, in 150 rows.
     lines = [
-        ("(Left Key)", "Move piece left"),
-        ("(Right Key)", "Move piece right"),
-        ("(Down Key)", "Drop piece faster"),
-        ("(Up Key)", "Rotate piece"),
-        ("(Space Bar)", "Pause"),
-        ("(ESC Key)", "Back to menu"),
+        ("Left, Right", "Move the piece"),
+        ("Down", "Drop it faster"),
+        ("Up", "Turn it"),
+        ("Space", "Pause, play again"),
+        ("Esc", "Back to the menu"),
+        ("Enter", "Choose"),
+        ("F11, Alt+Enter", "Fill the screen"),
     ]
     key_font = font(BOLD, 10)
+    key_right, action_left = 89, 95
     for i, (key, action) in enumerate(lines):
-        y = 300 + 42 + 17 * i
-        text(img, (72, y), key, key_font, LIGHT_BLUE, anchor="rm")
-        text(img, (78, y), action, small, dim, anchor="lm")
+        if text_width(key, key_font) > key_right - 4 or text_width(action, small) > 198 - 4 - action_left:
+            raise SystemExit(f"the Controls line {key} does not fit the panel")
+        y = 300 + 35 + 13 * i
+        text(img, (key_right, y), key, key_font, LIGHT_BLUE, anchor="rm")
+        text(img, (action_left, y), action, small, dim, anchor="lm")
+    pad = "A gamepad: D-pad, A, Start, Back"
+    if text_width(pad, small) > 198 - 8:
+        raise SystemExit("the Controls line of the gamepad does not fit the panel")
+    text(img, (99, 300 + 132), pad, small, dim, anchor="mm")
 
     menu_panel(img, 450)
     text(img, (99, 450 + 16), "Difficulty", heading, LIGHT_BLUE, anchor="mm")

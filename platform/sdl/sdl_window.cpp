@@ -16,6 +16,9 @@ namespace {
 
 PlatformWindow g_mainWindow = {nullptr};
 
+// What the command line asks of the window, handed down to CreateMainWindow.
+PlatformOptions g_asked;
+
 // The Exit item's request, kept here rather than in SDL's queue, which can refuse an event.
 bool g_quitPosted = false;
 int32_t g_quitCode = 0;
@@ -104,32 +107,107 @@ bool ShowBox(const char* text, const char* caption, bool isError)
     return SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) == 0;
 }
 
-// The message, then SDL's reason on a line of its own, then the box where one can be shown.
-[[noreturn]] void FailCreation()
+// Why no window can be opened, in the player's words: no display named at all, one named that
+// does not answer, or SDL's own reason.
+std::string WhyNoWindow(bool videoStarted)
 {
-    const std::string reason = SDL_GetError();  // before the box sets an error of its own
-    std::fprintf(stderr, "CreateWindow failed!\n");
-    if (!reason.empty())
-        std::fprintf(stderr, "%s\n", reason.c_str());
-    ShowBox("CreateWindow failed!", kWindowTitle, true);
-    std::exit(-1);
+    const std::string reason = SDL_GetError();
+    if (videoStarted)
+        return reason.empty() ? "the display refused it" : reason;
+    const char* x = SDL_getenv("DISPLAY");
+    const bool xNamed = x != nullptr && *x != '\0';
+    if (!xNamed && SDL_getenv("WAYLAND_DISPLAY") == nullptr && SDL_getenv("WAYLAND_SOCKET") == nullptr)
+        return "no display (DISPLAY is not set)";
+    if (xNamed)
+        return std::string("the display ") + x + " cannot be opened" + (reason.empty() ? "" : " (" + reason + ")");
+    return reason.empty() ? "no display answers" : reason;
 }
 
-// The window is 480N x 480N pixels at scale N; where a point is several pixels, fewer points.
-void SizeForScale(SDL_Window* window, int32_t scaleOption)
+// One line saying why, the box too where one can be shown, and exit code 1.
+[[noreturn]] void FailCreation(bool videoStarted)
+{
+    const std::string line = "cannot open a window: " + WhyNoWindow(videoStarted);
+    std::fprintf(stderr, "Lodestack: %s\n", line.c_str());
+    if (videoStarted)
+        ShowBox(line.c_str(), kWindowTitle, true);
+    std::exit(1);
+}
+
+// The monitor the window is on, in pixels; none for a window nobody sees, whose scale is the one
+// asked for.
+MonitorArea ScreenOf(SDL_Window* window, float pixelsPerPoint)
+{
+    SDL_Rect whole = {}, usable = {};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (g_asked.headless || display < 0 || SDL_GetDisplayBounds(display, &whole) != 0 ||
+        SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        return {};
+    const auto pixels = [&](int points) {
+        return static_cast<int32_t>(static_cast<float>(points) * pixelsPerPoint + 0.5f);
+    };
+    return {pixels(whole.w), pixels(whole.h), pixels(usable.x), pixels(usable.y), pixels(usable.w), pixels(usable.h)};
+}
+
+// A --scale lowered to fit is said once, where the game starts; moves after are the player's.
+void SayLoweredScale(const MonitorArea& screen, int32_t scale)
+{
+    static bool said = false;
+    if (std::exchange(said, true))
+        return;
+    char line[96];
+    DescribeLoweredScale(g_asked.scale, screen, scale, line, sizeof line);
+    std::fprintf(stderr, "Lodestack: %s\n", line);
+}
+
+float PixelsPerPoint(SDL_Window* window)
 {
     int points = 0, pixels = 0, unused = 0;
     SDL_GetWindowSize(window, &points, &unused);
     SDL_GetWindowSizeInPixels(window, &pixels, &unused);
-    const float pixelsPerPoint =
-        points > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(points) : 1.0f;
+    return points > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(points) : 1.0f;
+}
+
+// The window is 480N x 480N pixels at scale N, N as large as its monitor's usable area holds;
+// where a point is several pixels, fewer points. Says whether its size changed.
+bool SizeForScale(SDL_Window* window)
+{
+    if (IsFullscreen(window))
+        return false;
+    const float pixelsPerPoint = PixelsPerPoint(window);
     const float desktopScale = pixelsPerPoint > 1.0f ? pixelsPerPoint : X11DesktopScale(window);
-    const int32_t scale = ChooseScale(scaleOption, desktopScale);
-    SetFrameScale(scale);
-    const int32_t sidePixels = kFrameWidth * scale;
+    const MonitorArea screen = ScreenOf(window, pixelsPerPoint);
+    const WindowScale chosen = ChooseScale(g_asked.scale, desktopScale, screen);
+    if (chosen.lowered)
+        SayLoweredScale(screen, chosen.scale);
+    SetFrameScale(chosen.scale);
+    const int32_t sidePixels = kFrameWidth * chosen.scale;
     const int32_t sidePoints = static_cast<int32_t>(static_cast<float>(sidePixels) / pixelsPerPoint + 0.5f);
-    if (sidePoints != points)
-        SDL_SetWindowSize(window, sidePoints, sidePoints);
+    int points = 0;
+    SDL_GetWindowSize(window, &points, nullptr);
+    if (sidePoints == points)
+        return false;
+    SDL_SetWindowSize(window, sidePoints, sidePoints);
+    return true;
+}
+
+// Moves the window as little as keeps it inside its monitor's usable area.
+void KeepOnScreen(SDL_Window* window)
+{
+    const MonitorArea screen = ScreenOf(window, 1.0f);  // SDL places windows in points
+    Corner at = {};
+    int side = 0;
+    SDL_GetWindowPosition(window, &at.x, &at.y);
+    SDL_GetWindowSize(window, &side, nullptr);
+    const Corner kept = KeepInside(at, side, side, screen);
+    if (!(kept == at))
+        SDL_SetWindowPosition(window, kept.x, kept.y);
+}
+
+// On another monitor the window takes the scale that monitor holds, and stays on it.
+void FollowDisplay(SDL_Window* window)
+{
+    if (SizeForScale(window))
+        KeepOnScreen(window);
 }
 
 void OpenGamepads(bool headless)
@@ -180,6 +258,9 @@ Message Translate(const SDL_Event& event)
         }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             return {MessageKind::kFocusLost, 0};
+        // On another monitor the window takes the scale that monitor holds.
+        if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+            FollowDisplay(SDL_GetWindowFromID(event.window.windowID));
     }
     if (event.type == SDL_KEYDOWN)
         return TranslateKeyDown(event.key);
@@ -238,16 +319,18 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions& opti
     SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     // The plain window surface: under X without a GPU, the accelerated path costs far more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    g_asked = options;
     CatchEndingSignals(!options.forChecksums);
     if (!StartVideo(options.headless))
-        FailCreation();
+        FailCreation(false);
 
     SDL_ClearError();
     const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     g_mainWindow.window = SDL_CreateWindow(kWindowTitle, 0, 0, kFrameWidth, kFrameHeight, flags);
     if (g_mainWindow.window == nullptr)
-        FailCreation();
-    SizeForScale(g_mainWindow.window, options.scale);
+        FailCreation(true);
+    SizeForScale(g_mainWindow.window);
+    KeepOnScreen(g_mainWindow.window);
     WatchX11Display(g_mainWindow.window);
     StartX11Pictures(g_mainWindow.window);
     StartKeyState();

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Where the page finds a recording it saves, beside the one the run records.
+constexpr const char* kSavedRecording = "saved.lsr";
+
 // A run let go of is never woken again, and its sound is closed.
 EM_JS(void, StopRun, (), {
     const sleep = Module['lodestackSleep'];
@@ -33,8 +36,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void LodestackLetGo()
     StopRun();
 }
 
-// The recording, up to where the game stands, in its file for the page to read.
-extern "C" EMSCRIPTEN_KEEPALIVE void LodestackWriteOutRecording() { FlushRecording(); }
+// The recording up to where the game stands, whole, in the file `kSavedRecording` for the page to
+// read: a game still going on ends there in the copy, as if its window was closed then. The
+// page asks only between two passes, when the run waits.
+extern "C" EMSCRIPTEN_KEEPALIVE void LodestackWriteOutRecording()
+{
+    CopyRecordingWhole(kSavedRecording);
+}
 
 // A touch lets the page make sound only when it ends, after its key-down has gone by.
 extern "C" EMSCRIPTEN_KEEPALIVE void LodestackUnlockSound() { UnlockSound(); }

@@ -40,6 +40,9 @@ EM_JS(void, PutPixelsOnCanvas, (const uint8_t* rgba, int32_t width, int32_t heig
         screen.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
                                      width, height);
     screen.context.putImageData(screen.image, 0, 0, x, y, rectWidth, rectHeight);
+    const put = Module['onFramePut'];  // a page that shows the canvas enlarged itself
+    if (put)
+        put();
 });
 
 EM_JS(void, ShowOnPage, (const char* text, const char* caption, bool isError), {

@@ -46,10 +46,10 @@ int32_t GameKeyOf(WPARAM virtualKey);
 
 // ---- How the window shows frames (win32_display.cpp, win32_present.cpp) ----
 
-// Sizes the window for the scale that `scaleOption` (PlatformOptions::scale) or its monitor's DPI
-// asks for, and keeps to that option as the DPI changes. Called once the window exists, before
-// it is shown.
-void FitWindowToMonitor(HWND window, int32_t scaleOption);
+// Sizes the window for the scale that `options` or its monitor's DPI asks for and its work area
+// holds, and keeps to those options as the window moves and the DPI changes. Called once the
+// window exists, before it is shown.
+void FitWindowToMonitor(HWND window, const PlatformOptions& options);
 
 // Handles the messages that change how the window is shown, leaving in `result` what the window
 // procedure returns: its monitor's DPI changing, and F11 or Alt+Enter toggling fullscreen on its

@@ -103,7 +103,7 @@ WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand, const Pl
         std::exit(-1);
     }
     g_mainWindow = window;
-    FitWindowToMonitor(window, options.scale);
+    FitWindowToMonitor(window, options);
     // A replay played for its checksums needs the window's pixels, not the window on screen; it
     // reads no message, so a console's events end it as they end any program.
     if (!options.forChecksums) {

@@ -19,6 +19,7 @@ if [ "$SYSTEM" = windows ]; then
 else
     source "$(dirname "$0")/x11_session.sh"
     GAME=("$PROGRAM")
+    LINUX=1
 fi
 source "$(dirname "$0")/refused_options.sh"
 start_display

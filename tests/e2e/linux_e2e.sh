@@ -32,14 +32,6 @@ launch Lodestack "$WORK/game2.log" "$GAME"
 sleep 0.3
 close_through_platform
 
-# Without a display: the message, and on the next line SDL's reason, nothing else.
-env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:99999 "$GAME" 2> "$WORK/nodisplay.log"
-code=$?
-[ "$code" = 255 ] || fail "without a display the game ended with $code"
-[ "$(sed -n 1p "$WORK/nodisplay.log")" = "CreateWindow failed!" ] || fail "no CreateWindow message first"
-[ "$(wc -l < "$WORK/nodisplay.log")" = 2 ] && [ -n "$(sed -n 2p "$WORK/nodisplay.log")" ] ||
-    fail "not the message and one line of reason: $(cat "$WORK/nodisplay.log")"
-
 # Without a sound device: one line, not the sound library's search.
 launch Lodestack "$WORK/silent.log" env SDL_AUDIODRIVER=alsa AUDIODEV=nonexistent "$GAME"
 sleep 0.3

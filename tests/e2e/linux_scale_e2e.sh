@@ -4,7 +4,11 @@
 # does what a desktop does with fullscreen and drag requests): --scale 2 gives a 960 x 960
 # window showing the golden menu with each pixel a square of four, the drag still moves it, and
 # F11 or Alt+Enter show the frame at the largest whole scale, centred on black, and back; and
-# without the option, a desktop whose X resources ask for twice gets the 960 x 960 window.
+# without the option, a desktop whose X resources ask for twice gets the 960 x 960 window. A
+# window of another colour lies behind the game all along, so that wherever the game leaves its
+# pixels unpainted (around the frame in fullscreen, or when only the window's height changed) the
+# screen shows it rather than black (a change of the height alone is linux_fit_e2e.sh's, where no
+# window manager holds the window to its size).
 # usage: linux_scale_e2e.sh GAME GOLDEN-DIR REQUEST-CLOSE
 set -u
 GAME=$1 GOLDEN=$2 REQUEST_CLOSE=$3
@@ -13,8 +17,11 @@ XVFB_SCREEN=1280x1024x24 start_display
 export SDL_AUDIODRIVER=dummy
 openbox --sm-disable > "$WORK/openbox.log" 2>&1 &
 OPENBOX_PID=$!
-trap 'kill "$OPENBOX_PID" 2> /dev/null; stop_display' EXIT
+trap 'kill "$OPENBOX_PID" "${BEHIND_PID:-}" 2> /dev/null; stop_display' EXIT
 sleep 0.5
+xmessage -bg magenta -fg magenta -geometry 1280x1024+0+0 -buttons "" "behind" 2> /dev/null &
+BEHIND_PID=$!
+find_window xmessage "$BEHIND_PID" > /dev/null
 
 "$CONVERT" "$GOLDEN/menu_start.bmp" -sample 200% "$WORK/menu_2x.png"
 # The whole screen as fullscreen shows it: 1280 x 1024 holds the frame twice (960), centred.

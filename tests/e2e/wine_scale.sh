@@ -8,6 +8,9 @@
 # move it, and again bring the window back where it was, as large as it was; Alt+F4 still closes
 # it. Each frame shown is the golden menu, or the golden frame the menu's cursor makes, with each
 # pixel a square.
+# The window is never larger than the screen's work area: a DPI or a --scale asking for more is
+# lowered to the largest whole factor that fits, the option with one line saying so, and the
+# window goes below a panel.
 # usage: WINE=... WINEPREFIX=... wine_scale.sh EXE STAND-IN GOLDEN-DIR REQUEST-CLOSE
 set -u
 EXE=$1 STAND_IN=$2 GOLDEN=$3 REQUEST_CLOSE=$4
@@ -27,12 +30,26 @@ log_pixels() {
 }
 had=$("$WINE" reg query "$DESKTOP_KEY" /v LogPixels 2> /dev/null | tr -d '\r' | awk '$1 == "LogPixels" { print $3 }')
 [ -n "$had" ] && had=$(( had )) || had=none
-trap 'log_pixels "$had"; stop_display' EXIT
+# A wineserver keeps the work area it read when it started: the prefix's next test must not get
+# the panel below, so the wineserver is stopped once the panel has gone.
+restart_wineserver() {
+    "$(dirname "$WINE")/wineserver" -k 2> /dev/null || true
+    "$(dirname "$WINE")/wineserver" -w 2> /dev/null || true
+}
+trap 'kill "${BEHIND_PID:-}" 2> /dev/null; xprop -root -remove _NET_WORKAREA 2> /dev/null; log_pixels "$had"; restart_wineserver; stop_display' EXIT
+
+# A window of another colour behind the game all along: wherever the game leaves its pixels
+# unpainted (around the frame in fullscreen, or when only its height changed), the screen shows it.
+xmessage -bg magenta -fg magenta -geometry 2000x1600+0+0 -buttons "" "behind" 2> /dev/null &
+BEHIND_PID=$!
+find_window xmessage "$BEHIND_PID" > /dev/null
 
 for factor in 1 2 3; do
     "$CONVERT" "$GOLDEN/menu_start.bmp" -sample "${factor}00%" "$WORK/menu_${factor}x.png"
     "$CONVERT" "$GOLDEN/menu_difficulty_item.bmp" -sample "${factor}00%" "$WORK/difficulty_${factor}x.png"
 done
+# The window at twice made 40 rows higher alone: the frame as large, centred, black above and below.
+"$CONVERT" -size 960x1000 xc:black "$WORK/menu_2x.png" -geometry +0+20 -composite "$WORK/taller.png"
 # The whole screen as fullscreen shows it: 2000 x 1600 holds the frame three times (1440), centred.
 for frame in menu difficulty; do
     "$CONVERT" -size 2000x1600 xc:black "$WORK/${frame}_3x.png" -geometry +280+80 -composite \
@@ -60,21 +77,26 @@ close_game() {
     sleep 0.3
 }
 
-# LogPixels | options | the window | the golden menu enlarged
+# LogPixels | options | the window | the golden menu enlarged | the line on standard error
+LOWERED="Lodestack: --scale 4 does not fit this 2000x1600 screen: showing at 3"
 CASES=(
-    "192||960x960|2"
-    "144||960x960|2"                          # 1.5 rounds up
-    "96||480x480|1"
-    "96|--scale 3|1440x1440|3"
+    "192||960x960|2|"
+    "144||960x960|2|"                         # 1.5 rounds up
+    "96||480x480|1|"
+    "96|--scale 3|1440x1440|3|"
+    "384||1440x1440|3|"                       # four times would not fit the screen
+    "96|--scale 4|1440x1440|3|$LOWERED"
 )
 for row in "${CASES[@]}"; do
-    IFS='|' read -r dpi options size factor <<< "$row"
+    IFS='|' read -r dpi options size factor line <<< "$row"
     log_pixels "$dpi"
     start_game $options                   # unquoted: the options are words
     expect_geometry 0,0 "$size" "LogPixels $dpi, options '$options'"
     expect_screen "$WORK/menu_${factor}x.png" "$size+0+0" \
         "LogPixels $dpi, options '$options': the frame is not the golden menu enlarged $factor times"
     close_game
+    said=$(tr -d '\r' < "$WORK/game.log" | grep -av '^ALSA lib')
+    [ "$said" = "$line" ] || fail "LogPixels $dpi, options '$options': it said: $said"
 done
 
 # expect_cursor_moves PLACE SUFFIX WHY: Down three times takes the menu's cursor to Difficulty
@@ -112,10 +134,24 @@ close_game
 : > "$LODESTACK_TEST_PADS"
 log_pixels 96
 
+# expect_scaled_size DPI ANSWER: asked its size at DPI before a move to a monitor of it, as
+# Windows asks, the window answers ANSWER ("1 960x960"; "0 0x0" where it leaves it to Windows).
+expect_scaled_size() {
+    echo "scaledsize $1" > "$LODESTACK_TEST_PADS"
+    for _ in $(seq 30); do
+        grep -qxF "scaled size at $1: $2" < <(tr -d '\r' < "$WORK/game.log") && return 0
+        sleep 0.1
+    done
+    fail "asked its size at $1 dpi, the window did not answer $2"
+}
+
 # The monitor's DPI changes under the window (to 192, suggesting a rectangle at 200,100; then back
 # to 96, at 300,150): the window takes the new scale at the suggested place, drags enlarged too,
-# and comes back from fullscreen as large as it was.
+# and comes back from fullscreen as large as it was. Before, asked its size at a DPI, it says the
+# size of that DPI's scale, as large as fits the screen (384 would be four times, 1920).
 start_game
+expect_scaled_size 192 "1 960x960"
+expect_scaled_size 384 "1 1440x1440"
 echo "dpi 192 200 100" > "$LODESTACK_TEST_PADS"
 sleep 2
 expect_geometry 200,100 960x960 "at a DPI of 192"
@@ -130,6 +166,9 @@ xdo key F11
 sleep 1
 expect_geometry 300,160 960x960 "back from fullscreen, the window is not as large as it was"
 expect_screen "$WORK/menu_2x.png" 960x960+300+160 "back from fullscreen, the frame is not enlarged twice"
+echo "size 960 1000" > "$LODESTACK_TEST_PADS"
+expect_geometry 300,160 960x1000 "the window did not take a new height"
+expect_screen "$WORK/taller.png" 960x1000+300+160 "a window higher alone does not show the frame centred on black"
 echo "dpi 96 300 150" > "$LODESTACK_TEST_PADS"
 sleep 2
 expect_geometry 300,150 480x480 "back at a DPI of 96"
@@ -144,6 +183,7 @@ for toggle in F11 alt+Return; do
     drag_window 100 60
     expect_geometry 0,0 2000x1600 "a drag moved the window filling the screen"
     expect_cursor_moves 2000x1600+0+0 fullscreen "fullscreen after $toggle"
+    [ "$toggle" = F11 ] && expect_scaled_size 144 "0 0x0"
     xdo key "$toggle"
     sleep 1
     expect_geometry 300,150 480x480 "$toggle again did not bring the window back"
@@ -155,4 +195,17 @@ xdo key alt+F4
 wait_exit "$GAME_PID" 10
 GAME_PID=
 [ "$EXIT_CODE" = 0 ] || fail "Alt+F4 ended the game with $EXIT_CODE"
+GAME_PID=
+
+# A panel of 200 rows at the top, as a desktop says it in _NET_WORKAREA, which Wine reads for
+# the monitor's work area when its wineserver starts: at 288 dpi three times (1440) would not fit
+# the 1400 rows left, so the window is twice as large, below the panel.
+restart_wineserver
+xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 200, 2000, 1400"
+: > "$LODESTACK_TEST_PADS"
+log_pixels 288
+start_game
+expect_geometry 0,200 960x960 "LogPixels 288 under a panel of 200 rows"
+expect_screen "$WORK/menu_2x.png" 960x960+0+200 "under the panel, the frame is not the golden menu enlarged twice"
+close_game
 echo "1 passed, 0 failed"

@@ -53,6 +53,9 @@ const kScales = [
     { name: 'a window just bigger than the game', width: 800, height: 700, ratio: 1, scale: 1 },
     { name: 'a window too small for the game', width: 400, height: 300, ratio: 1, scale: 1 },
     { name: 'room for twice the game', width: 1100, height: 1100, ratio: 1, scale: 2 },
+    // 1000 across, but 1000 less the lines under the canvas high: 960 does not fit, and with a
+    // mouse the page stays crisp at a whole factor rather than fill the window.
+    { name: 'a window of 1000 by 1000 with a mouse', width: 1000, height: 1000, ratio: 1, scale: 1 },
     { name: 'a screen of two device pixels a pixel', width: 600, height: 600, ratio: 2, scale: 2 },
     { name: 'a screen of one and a half', width: 2000, height: 1500, ratio: 1.5, scale: 4 },
 ];

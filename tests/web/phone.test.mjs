@@ -4,6 +4,7 @@
 // touch controls, upright and on its side; the controls play the game as the keys do; and no
 // touch on them or on the canvas scrolls or zooms the page.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
 
 import {
@@ -24,18 +25,25 @@ const openOnTouchScreen = ({ width, height, ratio }) => session.open('index.html
 });
 
 // Screens in CSS pixels, their device pixel ratio, and the canvas's side in CSS pixels, worked
-// out from the controls' room: each control is (width - 48) / 6 CSS pixels, from 44 to 64, a pad
-// three of them and two gaps of 6 wide and two and a gap high, with margins of 8; the line under
-// the canvas takes about 40. Upright the pads go below the canvas, on its side beside it.
-const kUpright = { name: 'a phone upright, 390 by 844 at a ratio of 3', width: 390, height: 844, ratio: 3, side: 320 };
+// out from the controls' room: each control is (width - 48) / 6 or (height - 16) / 8 CSS pixels,
+// whichever is less, from 44 to 64, a pad three of them and two gaps of 6 wide and two and a gap
+// high, with margins of 8; the line under the canvas takes 54 (a gap of 10 and a button of 44).
+// Upright the pads go below the canvas, on its side beside it. A whole number of device pixels a
+// game pixel is kept where it fills seven eighths of the room or more; elsewhere the canvas fills
+// the room, shown smoothly.
+const kUpright = { name: 'a phone upright, 390 by 844 at a ratio of 3', width: 390, height: 844, ratio: 3, side: 374,
+                   smooth: true };
 const kOnItsSide = { name: 'the same phone on its side', width: 844, height: 390, ratio: 3, side: 320 };
 const kScreens = [
-    kUpright,  // 374 CSS pixels across: 1122 device pixels, twice 480 and no more
-    kOnItsSide,  // 404 across between the pads, 334 high: 1002 device pixels, twice 480
-    { name: 'a small phone, 360 by 640 at 2', width: 360, height: 640, ratio: 2, side: 240 },  // 688 across: once
+    kUpright,  // 374 CSS pixels across, 1122 device pixels: twice 480 (960) is under seven eighths
+    kOnItsSide,  // controls of 46.75: 507.5 across between the pads, 320 high: 960, twice 480 exactly
+    // 344 across, 688 device pixels: once 480 is too little
+    { name: 'a small phone, 360 by 640 at 2', width: 360, height: 640, ratio: 2, side: 344, smooth: true },
     { name: 'a tablet, 768 by 1024 at 2', width: 768, height: 1024, ratio: 2, side: 720 },  // 1504 across: three times
     // Not even one device pixel a game pixel fits across: the canvas takes the width it has.
-    { name: 'an old phone, 320 by 568 at 1', width: 320, height: 568, ratio: 1, side: 304 },
+    { name: 'an old phone, 320 by 568 at 1', width: 320, height: 568, ratio: 1, side: 304, smooth: true },
+    // Controls of 44: 320 across between the pads, 360 - 54 - 16 = 290 high, 580 device pixels
+    { name: 'a small phone on its side, 640 by 360 at 2', width: 640, height: 360, ratio: 2, side: 290, smooth: true },
 ];
 
 const kControls = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Space', 'Enter', 'Escape'];
@@ -54,8 +62,36 @@ const layout = page => page.evaluate(`(() => {
         stage: box(document.getElementById('stage')),
         controls: Array.from(document.querySelectorAll('button[data-key]'),
                              button => ({ key: button.dataset.key, visible: button.checkVisibility(), ...box(button) })),
+        pageButtons: Array.from(document.querySelectorAll('button:not([data-key])'),
+                                button => ({ id: button.id, visible: button.checkVisibility(), ...box(button) })),
     };
 })()`);
+
+// The picture shown over the canvas where the game is enlarged smoothly: its side in device
+// pixels and its pixels as red, green and blue bytes.
+const viewRgb = async page => {
+    await sleep(0.1);  // painted with the browser's next frame
+    const { side, base64 } = await page.evaluate(`(() => {
+        const view = document.getElementById('view');
+        const rgba = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+        let text = '';
+        for (let i = 0; i < rgba.length; i += 4)
+            text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+        return { side: view.width, base64: btoa(text) };
+    })()`);
+    return { side, rgb: Buffer.from(base64, 'base64') };
+};
+
+// How far a colour of the browser's filtering may be from ImageMagick's: their rounding differs
+// (16 at most in practice); a row or a column dropped, or pixels merely blurred, are far more.
+const kFilterLeeway = 24;
+
+// A frame as sharp bilinear enlarges it to `side` pixels, by ImageMagick: each pixel a square at
+// the next whole factor, then each pixel of the result from the four nearest of those.
+const sharpBilinear = (rgb, side) => execFileSync(process.env.LODESTACK_CONVERT || 'convert', [
+    '-size', '480x480', '-depth', '8', 'rgb:-', '-sample', `${100 * Math.ceil(side / 480)}%`,
+    '-interpolate', 'bilinear', '-interpolative-resize', `${side}x${side}!`, '-depth', '8', 'rgb:-',
+], { input: rgb, maxBuffer: 64 << 20 });
 
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 const inside = (box, width, height) => box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height;
@@ -65,24 +101,21 @@ for (const screen of kScreens)
     test(`the page fits ${screen.name}`, async () => {
         const page = await openOnTouchScreen(screen);
         await firstFrame(page);
-        const { width, height, scrollWidth, canvas, stage, controls } = await layout(page);
+        const { width, height, scrollWidth, canvas, stage, controls, pageButtons } = await layout(page);
         assert.ok(scrollWidth <= width, `the page is ${scrollWidth} CSS pixels wide on a screen of ${width}`);
         assert.ok(inside(canvas, width, height), `the canvas lies at ${JSON.stringify(canvas)}`);
-        assert.ok(Math.abs(canvas.width - screen.side) < 1e-6, `the canvas is ${canvas.width} CSS pixels wide`);
-
-        assert.deepEqual(controls.map(control => control.key).sort(), [...kControls].sort());
-        for (const control of controls) {
-            assert.ok(control.visible, `${control.key} is not shown`);
-            assert.ok(control.width >= kSmallestControl && control.height >= kSmallestControl,
-                      `${control.key} is ${control.width} by ${control.height}`);
-            assert.ok(inside(control, width, height), `${control.key} lies at ${JSON.stringify(control)}`);
-            assert.ok(!overlap(control, stage), `${control.key} lies over the canvas or the line under it`);
-            for (const other of controls)
-                assert.ok(other === control || !overlap(control, other), `${control.key} lies over ${other.key}`);
-        }
-
+        // A whole number of device pixels a game pixel, each a crisp square, where that fills
+        // nearly all the room; else the frame enlarged smoothly to fill it, no row or column lost.
         const scale = canvas.width * screen.ratio / 480;
-        if (scale >= 1) {
+        if (screen.smooth) {
+            const view = await viewRgb(page);
+            assert.equal(view.side, Math.round(canvas.width * screen.ratio), 'the picture shown is not the canvas\'s size');
+            const expected = sharpBilinear(pageGoldenRgb('menu_start'), view.side);
+            let worst = 0;
+            for (let i = 0; i < view.rgb.length; ++i)
+                worst = Math.max(worst, Math.abs(view.rgb[i] - expected[i]));
+            assert.ok(worst <= kFilterLeeway, `a colour of the shown picture is ${worst} off the golden menu enlarged`);
+        } else {
             assert.ok(isWhole(scale), `${scale} device pixels a game pixel`);
             assert.ok(isWhole(canvas.left * screen.ratio) && isWhole(canvas.top * screen.ratio),
                       `the canvas is not on a whole device pixel: ${canvas.left}, ${canvas.top}`);
@@ -127,15 +160,83 @@ function fingers(page) {
     return touch;
 }
 
+// The page on a phone, its first game started by touch, and the first piece's cells.
+async function startTouchGame(screen = kUpright) {
+    const page = await openOnTouchScreen(screen);
+    const touch = fingers(page);
+    await firstFrame(page);
+    await touch.hold('Enter', 0.05);
+    await sleep(1.8);
+    const spawned = pieceCells(await canvasRgb(page), kEmptyWell);
+    assert.equal(spawned.length, 4, 'Enter did not start a game');
+    return { page, touch, spawned };
+}
+
+const kMenuHold = 0.7;  // seconds: past the half second the menu's control asks for
+const isShownMenu = async page => compareRgb(await canvasRgb(page), pageGoldenRgb('menu_start')).differing === 0;
+const hasEnded = page => page.evaluate(`!document.getElementById('ended').hidden`);
+
+test('the menu needs a hold on touch: a tap does nothing in play, a hold shows its progress and opens the menu', async () => {
+    const { page, touch } = await startTouchGame();
+    await touch.hold('Escape', 0.1);
+    await sleep(0.3);
+    assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'a tap of the menu abandoned the game');
+
+    const id = await touch.press('Escape');
+    await sleep(0.2);
+    const arming = await page.evaluate(`(() => {
+        const button = document.querySelector('[data-key=Escape]');
+        const bar = getComputedStyle(button, '::after');
+        return { arming: button.classList.contains('arming'), bar: bar.content !== 'none' && bar.animationName };
+    })()`);
+    assert.deepEqual(arming, { arming: true, bar: 'arming' }, 'no progress shown while the menu is held');
+    assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'the menu opened before its hold was done');
+    await sleep(kMenuHold - 0.2);
+    await touch.lift(id);
+    await sleep(0.3);
+    assert.ok(await isShownMenu(page), 'the hold did not abandon the game for the menu');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+test('after Exit, Enter and Space on the screen play again, as on a keyboard', async () => {
+    const page = await openOnTouchScreen(kUpright);
+    const touch = fingers(page);
+    await firstFrame(page);
+    for (const key of ['Enter', 'Space']) {
+        await touch.hold('Escape', kMenuHold);  // on the main menu: the cursor to Exit
+        await sleep(0.2);
+        await touch.hold('Enter', 0.05);
+        await page.waitFor(`!document.getElementById('ended').hidden`, 5);
+        await touch.hold(key, 0.05);
+        await page.waitFor(`document.getElementById('ended').hidden`, 5);
+        await firstFrame(page);
+        assert.ok(await isShownMenu(page), `after ${key} the page does not show a new game's menu`);
+        assert.equal(await hasEnded(page), false);
+    }
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+test('two fingers on one control, one lifted: its key is still held', async () => {
+    const { page, touch, spawned } = await startTouchGame();
+    const first = await touch.press('ArrowDown');
+    const second = await touch.press('ArrowDown');
+    await touch.lift(first);
+    await sleep(0.1);
+    const before = pieceCells(await canvasRgb(page), kEmptyWell);
+    await sleep(0.4);
+    const after = pieceCells(await canvasRgb(page), kEmptyWell);
+    await touch.lift(second);
+    assert.ok(lowestRow(before) > lowestRow(spawned), 'Down did not drop the piece');
+    assert.ok(lowestRow(after) >= lowestRow(before) + 3, 'with one finger of two lifted, Down was let go');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
 for (const screen of [kUpright, kOnItsSide])
     test(`the touch controls play the game: ${screen.name}`, async () => {
-        const page = await openOnTouchScreen(screen);
-        const touch = fingers(page);
-        await firstFrame(page);
-        await touch.hold('Enter', 0.05);
-        await sleep(1.8);
-        const spawned = pieceCells(await canvasRgb(page), kEmptyWell);
-        assert.equal(spawned.length, 4, 'Enter did not start a game');
+        const { page, touch, spawned } = await startTouchGame(screen);
         // Sound made and running, or already resting after the start's cue.
         assert.ok(await page.evaluate(`Module.lodestackSound && (Module.lodestackSound.context.state === 'running' ||
                                                                  Module.lodestackSound.resting)`),

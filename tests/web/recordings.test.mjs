@@ -108,7 +108,7 @@ test('a game played on the page and saved plays in the Linux program to the line
     await playShortGame(page);
     await page.waitFor(`!document.getElementById('ended').hidden`);
     const { name, bytes } = await saveRecording(page);
-    assert.match(name, /^lodestack-\d{4}-\d\d-\d\d-\d{4}\.lsr$/);
+    assert.match(name, /^lodestack-\d{4}-\d\d-\d\d-\d{6}\.lsr$/);
 
     const linux = playInLinuxProgram(fileNamed(name, bytes));
     assert.deepEqual(linux.said, []);
@@ -121,6 +121,44 @@ test('a game played on the page and saved plays in the Linux program to the line
     // again and its cursor on Exit: a dozen pictures at least.
     const frames = linux.lines.split('\n').filter(line => /^\d+ /.test(line));
     assert.ok(new Set(frames.map(line => line.split(' ')[2])).size >= 10, `the game barely changed:\n${linux.lines}`);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// Saved while the game goes on, a recording is whole up to that moment: it plays to exit 0, its
+// frames those of the whole game saved after Exit, as far as it goes, its last line the score as
+// it was when saved.
+test('a recording saved in the middle of a game is whole up to that moment', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await pressKey(page, 'Enter');
+    await sleep(1.8);
+    await holdKey(page, 'ArrowLeft', 0.2);
+    await holdKey(page, 'ArrowDown', 0.6);
+    const middle = await saveRecording(page);
+    await pressKey(page, 'ArrowUp');
+    await holdKey(page, 'ArrowDown', 0.3);
+    await holdKey(page, 'Escape', 0.2);
+    await pressKey(page, 'Escape');
+    await sleep(0.2);
+    await pressKey(page, 'Enter');
+    await page.waitFor(`!document.getElementById('ended').hidden`);
+    const whole = await saveRecording(page);
+
+    const part = playInLinuxProgram(fileNamed(middle.name, middle.bytes));
+    assert.deepEqual(part.said, []);
+    assert.equal(part.exitCode, 0, 'the recording saved in the middle is not whole');
+    const all = playInLinuxProgram(fileNamed(whole.name, whole.bytes));
+    assert.equal(all.exitCode, 0);
+    const frames = lines => lines.split('\n').filter(line => /^\d+ /.test(line));
+    const partFrames = frames(part.lines), allFrames = frames(all.lines);
+    assert.ok(partFrames.length >= 10 && partFrames.length < allFrames.length,
+              `${partFrames.length} frames saved in the middle, ${allFrames.length} in the whole game`);
+    assert.deepEqual(partFrames, allFrames.slice(0, partFrames.length));
+    assert.match(part.lines.trimEnd().split('\n').at(-1), /^score \d+ level 1$/);
+    const inPage = await checksumLinesInPage(session, middle.bytes);
+    assert.equal(inPage.exitCode, 0);
+    assert.equal(inPage.lines, part.lines);
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
@@ -231,12 +269,14 @@ test('a damaged recording, opened with the file picker, is refused with the Linu
 // control back to the page to wait, or before it ever has.
 const kCutRecordings = [
     {
-        name: 'a recording saved during a game',
+        // Saved whole, it ends with the close it was saved at; torn inside that last record.
+        name: 'a recording saved during a game, its last byte lost',
         async make(page) {
             await pressKey(page, 'Enter');
             await sleep(1.8);
             await holdKey(page, 'ArrowRight', 0.2);
-            return saveRecording(page);
+            const { name, bytes } = await saveRecording(page);
+            return { name, bytes: bytes.subarray(0, bytes.length - 1) };
         },
     },
     {
@@ -253,6 +293,7 @@ test('a recording cut short plays to where it ends, and then ends as in the Linu
             const recording = await make(page);
             const path = fileNamed(recording.name, recording.bytes);
             const linux = playInLinuxProgram(path);
+            assert.equal(linux.exitCode, 3, 'the Linux program does not find it cut short');
             await drop(page, path);
             await page.waitFor(`!document.getElementById('ended').hidden`, 20);
             assert.deepEqual(await shownLines(page), linux.said);

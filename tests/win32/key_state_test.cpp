@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Windows keys reaching the key state: keys pressed through the platform's input queue and
 // dispatched to a window whose procedure tells the key state of them, as the game's does, and
-// the window losing the focus.
+// the window losing the focus, and a key held and let go in another window meanwhile.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Step { kPress, kRelease, kLoseFocus, kEndPoll, kExpectDown, kExpectUp };
+enum class Step { kPress, kRelease, kLoseFocus, kFocusOther, kFocusBack, kEndPoll, kExpectDown, kExpectUp };
 
 struct Row {
     const char* what;
@@ -40,6 +40,17 @@ const Row kScript[] = {
     {"held, but the window lost the focus: up", Step::kExpectUp},
     {"", Step::kEndPoll},
     {"", Step::kRelease},
+    {"", Step::kFocusOther},
+    {"", Step::kPress},
+    {"", Step::kRelease},
+    {"", Step::kFocusBack},
+    {"", Step::kEndPoll},
+    {"", Step::kPress},
+    {"", Step::kRelease},
+    {"held and let go unseen in another window, then tapped with the focus back: down at the next poll",
+     Step::kExpectDown},
+    {"", Step::kEndPoll},
+    {"the poll after: up", Step::kExpectUp},
 };
 
 constexpr WORD kVirtualKey = VK_LEFT;
@@ -59,20 +70,29 @@ void PumpMessages()
     }
 }
 
-HWND CreateFrontWindow()
+// Brings the window to the front, and waits until it is there.
+void BringToFront(HWND window)
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = TellingWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "KeyStateTest";
-    RegisterClassA(&windowClass);
-    const HWND window = CreateWindowExA(0, "KeyStateTest", "KeyStateTest", WS_POPUP | WS_VISIBLE, 0, 0,
-                                        100, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
     SetForegroundWindow(window);
     for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i) {
         PumpMessages();
         Sleep(10);
     }
+    PumpMessages();
+}
+
+// A window whose procedure tells the key state, as the game's does; or another program's, which
+// does not.
+HWND CreateFrontWindow(bool telling, const char* name, int left)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = telling ? TellingWindowProc : DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = name;
+    RegisterClassA(&windowClass);
+    const HWND window = CreateWindowExA(0, name, name, WS_POPUP | WS_VISIBLE, left, 0, 100, 100, nullptr, nullptr,
+                                        windowClass.hInstance, nullptr);
+    BringToFront(window);
     return window;
 }
 
@@ -95,7 +115,8 @@ void SendKey(bool down)
 
 int main()
 {
-    const HWND window = CreateFrontWindow();
+    const HWND other = CreateFrontWindow(false, "AnotherProgram", 200);
+    const HWND window = CreateFrontWindow(true, "KeyStateTest", 0);
     if (GetForegroundWindow() != window) {
         std::printf("FAIL: the test's window never came to the front\n");
         return 1;
@@ -106,6 +127,16 @@ int main()
         case Step::kPress: SendKey(true); break;
         case Step::kRelease: SendKey(false); break;
         case Step::kLoseFocus: SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0); break;
+        case Step::kFocusOther:
+        case Step::kFocusBack: {
+            const HWND front = row.step == Step::kFocusOther ? other : window;
+            BringToFront(front);
+            if (GetForegroundWindow() != front) {
+                std::printf("FAIL: a window never came to the front\n");
+                ++failures;
+            }
+            break;
+        }
         case Step::kEndPoll: EndKeyPoll(); break;
         case Step::kExpectDown:
         case Step::kExpectUp:
