@@ -55,6 +55,7 @@ struct FrameInputs {
 
 FrameInputs g_shownInputs;
 bool g_frameShown = false;
+int32_t g_firstChangedRow = 0;  // since the checksums last asked
 
 FrameInputs CurrentInputs()
 {
@@ -307,6 +308,8 @@ void Compose(const Drawings& drawings, const Changes& changes)
 {
     const CanvasHandle backBuffer = g_backBuffer.DeviceContext();
     for (int32_t r = 0; r < changes.count; ++r)
+        g_firstChangedRow = std::min(g_firstChangedRow, changes.rects[r].y);
+    for (int32_t r = 0; r < changes.count; ++r)
         for (int32_t i = 0; i < drawings.count; ++i) {
             const Drawing& drawing = drawings.items[i];
             const FrameArea part = Intersection(drawing.to, changes.rects[r]);
@@ -317,9 +320,11 @@ void Compose(const Drawings& drawings, const Changes& changes)
         }
     for (int32_t i = 0; i < drawings.count && changes.count > 0; ++i) {
         const Drawing& drawing = drawings.items[i];
-        if (drawing.from == nullptr)
-            OutlineRect(backBuffer, drawing.to.x, drawing.to.y, drawing.to.x + drawing.to.width,
-                        drawing.to.y + drawing.to.height, drawing.fromX);
+        if (drawing.from != nullptr)
+            continue;
+        g_firstChangedRow = std::min(g_firstChangedRow, drawing.to.y);
+        OutlineRect(backBuffer, drawing.to.x, drawing.to.y, drawing.to.x + drawing.to.width,
+                    drawing.to.y + drawing.to.height, drawing.fromX);
     }
 }
 
@@ -337,6 +342,13 @@ void DrawNumber(int32_t x, int32_t y, int32_t value)
 }
 
 void RedrawNextFrame() { g_frameShown = false; }
+
+int32_t TakeFirstChangedRow()
+{
+    const int32_t first = g_firstChangedRow;
+    g_firstChangedRow = kFrameHeight;
+    return first;
+}
 
 void ShowFirstFrame(WindowHandle window)
 {

@@ -18,6 +18,11 @@ extern uint32_t g_framesComposed;
 // whole frame after RedrawNextFrame. Called by the frame loop on its frame clock.
 void DrawFrame(WindowHandle window);
 
+// The first row of the back buffer that composing may have changed since the last call;
+// kFrameHeight where nothing was composed, and 0 at the first call. Called by the checksums
+// after each composed frame.
+int32_t TakeFirstChangedRow();
+
 // Makes the next DrawFrame compose and show the whole frame even if nothing in it changed.
 // Called by the game when the window has lost its picture (uncovered, say).
 void RedrawNextFrame();

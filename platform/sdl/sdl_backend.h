@@ -128,6 +128,10 @@ int32_t KeyDownOf(const SDL_Keysym& keysym);
 // Sets the scale a windowed frame is shown at; set once before the first frame.
 void SetFrameScale(int32_t scale);
 
+// Whether frames are put on the window at all: not on a window nobody sees (--headless), whose
+// checksums read the frame where it was composed. Set once before the first frame.
+void ShowFramesOnWindow(bool shown);
+
 // The window's pixels must all be shown again at the next frame (uncovered, or made anew).
 void ShowWholeFrameNext();
 
@@ -201,6 +205,9 @@ int X11Connection();
 // Whether events were read off the X connection already (while waiting for a reply, say)
 // without being SDL's yet, or wait on it now: the connection says nothing more of those read.
 bool X11EventsRead();
+
+// Says that the wait saw the X connection readable: the next look for events reads it, once.
+void NoteX11Readable();
 
 // Says that Xlib was called, by SDL or the game, since the connection was last read. Every
 // path that may call it says so: SDL's events taken, messages handled, frames shown.

@@ -18,6 +18,7 @@ namespace {
 constexpr int32_t kMostShownRects = 64;
 
 int32_t g_scale = 1;  // of a windowed frame
+bool g_framesShown = true;
 bool g_showWhole = true;
 
 // Where the frame lies on the window's pixels last shown; another place means showing it whole.
@@ -117,8 +118,12 @@ void ShowRects(SDL_Window* window, const SDL_Surface* frame, SDL_Surface* pixels
 
 void SetFrameScale(int32_t scale) { g_scale = scale; }
 
+void ShowFramesOnWindow(bool shown) { g_framesShown = shown; }
+
 void ShowFrameRects(WindowHandle window, CanvasHandle, CanvasHandle frame, const FrameArea* rects, int32_t count)
 {
+    if (!g_framesShown)
+        return;  // nobody sees the window: the checksums read the frame where it was composed
     const SDL_Surface* composed = frame != nullptr && frame->selected != nullptr ? frame->selected->pixels : nullptr;
     SDL_Surface* pixels = WindowPixels(window);
     if (pixels == nullptr || composed == nullptr || composed->format->format != pixels->format->format) {

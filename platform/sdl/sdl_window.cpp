@@ -320,6 +320,7 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions& opti
     // The plain window surface: under X without a GPU, the accelerated path costs far more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     g_asked = options;
+    ShowFramesOnWindow(!options.headless);
     CatchEndingSignals(!options.forChecksums);
     if (!StartVideo(options.headless))
         FailCreation(false);
