@@ -257,11 +257,11 @@ void NoteFrameChecksum(uint32_t frame, uint32_t tick)
 {
     const int32_t firstChangedRow = TakeFirstChangedRow();
     PixelRows pixels{};
-    const bool read = ReadCanvasPixels(g_backBuffer.DeviceContext(), g_clientWidth, g_clientHeight, &pixels);
+    const bool read = ReadCanvasPixels(g_backBuffer.DeviceContext(), kFrameWidth, kFrameHeight, &pixels);
     char line[64];
     if (read) {
         std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " %s:%016" PRIx64 "\n", frame, tick, kChecksumName,
-                      NextFrameChecksum(pixels, g_clientWidth, g_clientHeight, firstChangedRow));
+                      NextFrameChecksum(pixels, kFrameWidth, kFrameHeight, firstChangedRow));
     } else {
         ForgetLastFrame();
         std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " no-picture\n", frame, tick);

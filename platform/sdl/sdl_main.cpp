@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The Linux program's entry point.
-#include "app/setup.h"
+#include "seam/game.h"
 
 int main(int argc, char** argv)
 {
