@@ -2,12 +2,15 @@
 // Checksums of composed frames, taken from the back buffer's colours where they lie, so that
 // every build agrees whatever its pixel format.
 #include "app/checksums.h"
+#include "app/checksum_vectors.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gfx/frame.h"
 #include "gfx/surface.h"
@@ -78,14 +81,20 @@ void Take(Lanes& lanes, uint64_t word)
     lane = (lane ^ word) * kLaneFactor;
 }
 
-// One row: whole rounds of the eight lanes in registers while a round starts with the row, the
-// rest a word at a time.
+// One row: whole rounds of the eight lanes in registers while a round starts with the row (by
+// the vector code where there is one), the rest a word at a time.
 template <typename TwoPixels>
-void TakeRow(Lanes& lanes, const PixelRows& layout, const uint8_t* row, int32_t width, TwoPixels twoPixels)
+void TakeRow(Lanes& lanes, const PixelRows& layout, const uint8_t* row, int32_t width, TwoPixels twoPixels,
+             TakeRounds vectorRounds)
 {
     const int32_t step = 2 * layout.pixelBytes;
     int32_t x = 0;
-    if (lanes.words % kLanes == 0) {
+    if (lanes.words % kLanes == 0 && vectorRounds != nullptr) {
+        const int32_t rounds = width / (2 * kLanes);
+        vectorRounds(lanes.lane, row, rounds);
+        x = rounds * 2 * kLanes;
+        lanes.words += static_cast<uint64_t>(x / 2);
+    } else if (lanes.words % kLanes == 0) {
         uint64_t h0 = lanes.lane[0], h1 = lanes.lane[1], h2 = lanes.lane[2], h3 = lanes.lane[3];
         uint64_t h4 = lanes.lane[4], h5 = lanes.lane[5], h6 = lanes.lane[6], h7 = lanes.lane[7];
         for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
@@ -107,13 +116,50 @@ void TakeRow(Lanes& lanes, const PixelRows& layout, const uint8_t* row, int32_t 
         Take(lanes, OnePixel(layout, row + static_cast<ptrdiff_t>(x) * layout.pixelBytes));
 }
 
-template <typename TwoPixels>
-Lanes TakeRows(const PixelRows& pixels, int32_t width, int32_t height, TwoPixels twoPixels)
+// The lanes as each row began, of the last frame whose checksum NextFrameChecksum took.
+struct RowStarts {
+    PixelRows layout;  // its pixels' layout and size; `first` and `stride` do not matter
+    int32_t width, height;
+    std::vector<Lanes> lanes;
+    Lanes end;  // after its last row
+};
+RowStarts g_rowStarts = {};
+
+// The next frame's checksum takes every row.
+void ForgetLastFrame()
 {
-    Lanes lanes = kStart;
-    for (int32_t y = 0; y < height; ++y)
-        TakeRow(lanes, pixels, pixels.first + static_cast<ptrdiff_t>(y) * pixels.stride, width, twoPixels);
+    g_rowStarts = {};
+}
+
+// The lanes after rows `fromRow` to `height` - 1, from `start` as row `fromRow` begins, noting
+// in `rowStarts` (where given) the lanes as each row begins.
+template <typename TwoPixels>
+Lanes TakeRows(const PixelRows& pixels, int32_t width, int32_t height, TwoPixels twoPixels, TakeRounds vectorRounds,
+               int32_t fromRow, const Lanes& start, Lanes* rowStarts)
+{
+    Lanes lanes = start;
+    for (int32_t y = fromRow; y < height; ++y) {
+        if (rowStarts != nullptr)
+            rowStarts[y] = lanes;
+        TakeRow(lanes, pixels, pixels.first + static_cast<ptrdiff_t>(y) * pixels.stride, width, twoPixels,
+                vectorRounds);
+    }
     return lanes;
+}
+
+Lanes TakeRowsBy(ChecksumCode code, const PixelRows& pixels, int32_t width, int32_t height, int32_t fromRow,
+                 const Lanes& start, Lanes* rowStarts)
+{
+    // Where a pixel's four bytes, read as a little-endian number, hold its colours in a known
+    // order, two are read at once.
+    const bool fourBytes = pixels.pixelBytes == 4 && std::endian::native == std::endian::little;
+    const bool blueFirst = fourBytes && pixels.blueByte == 0 && pixels.greenByte == 1 && pixels.redByte == 2;
+    const bool redFirst = fourBytes && pixels.redByte == 0 && pixels.greenByte == 1 && pixels.blueByte == 2;
+    if (blueFirst)
+        return TakeRows(pixels, width, height, BlueFirst{}, VectorRounds(code, false), fromRow, start, rowStarts);
+    if (redFirst)
+        return TakeRows(pixels, width, height, RedFirst{}, VectorRounds(code, true), fromRow, start, rowStarts);
+    return TakeRows(pixels, width, height, AnyLayout{pixels}, nullptr, fromRow, start, rowStarts);
 }
 
 // A 64-bit mix in which every bit of the input moves every bit of the output.
@@ -124,6 +170,28 @@ uint64_t Mix(uint64_t value)
     value ^= value >> 33;
     value *= 0xC4CEB9FE1A85EC53u;
     return value ^ (value >> 33);
+}
+
+uint64_t Fold(const Lanes& lanes)
+{
+    uint64_t total = lanes.words;
+    for (uint64_t lane : lanes.lane)
+        total = Mix(total ^ lane);
+    return total;
+}
+
+ChecksumCode FastestCode()
+{
+    static const ChecksumCode fastest = HasChecksumCode(ChecksumCode::kAvx2)   ? ChecksumCode::kAvx2
+                                        : HasChecksumCode(ChecksumCode::kSse2) ? ChecksumCode::kSse2
+                                                                               : ChecksumCode::kScalar;
+    return fastest;
+}
+
+bool SameLayout(const PixelRows& a, const PixelRows& b)
+{
+    return a.pixelBytes == b.pixelBytes && a.redByte == b.redByte && a.greenByte == b.greenByte &&
+           a.blueByte == b.blueByte;
 }
 
 constexpr uint32_t kWriteEveryMs = 250;
@@ -168,30 +236,47 @@ void WriteLiveLines(uint32_t tick)
 
 uint64_t ColourChecksum(const PixelRows& pixels, int32_t width, int32_t height)
 {
-    // Where a pixel's four bytes, read as a little-endian number, hold its colours in a known
-    // order, two are read at once.
-    const bool fourBytes = pixels.pixelBytes == 4 && std::endian::native == std::endian::little;
-    const bool blueFirst = fourBytes && pixels.blueByte == 0 && pixels.greenByte == 1 && pixels.redByte == 2;
-    const bool redFirst = fourBytes && pixels.redByte == 0 && pixels.greenByte == 1 && pixels.blueByte == 2;
-    const Lanes lanes = blueFirst  ? TakeRows(pixels, width, height, BlueFirst{})
-                        : redFirst ? TakeRows(pixels, width, height, RedFirst{})
-                                   : TakeRows(pixels, width, height, AnyLayout{pixels});
-    uint64_t total = lanes.words;
-    for (uint64_t lane : lanes.lane)
-        total = Mix(total ^ lane);
-    return total;
+    return ColourChecksumBy(FastestCode(), pixels, width, height);
+}
+
+bool HasChecksumCode(ChecksumCode code)
+{
+    return code == ChecksumCode::kScalar || VectorRounds(code, false) != nullptr;
+}
+
+uint64_t ColourChecksumBy(ChecksumCode code, const PixelRows& pixels, int32_t width, int32_t height)
+{
+    return Fold(TakeRowsBy(code, pixels, width, height, 0, kStart, nullptr));
+}
+
+uint64_t NextFrameChecksum(const PixelRows& pixels, int32_t width, int32_t height, int32_t firstChangedRow)
+{
+    RowStarts& kept = g_rowStarts;
+    const bool sameFrame =
+        !kept.lanes.empty() && kept.width == width && kept.height == height && SameLayout(kept.layout, pixels);
+    const int32_t fromRow = sameFrame ? std::clamp(firstChangedRow, 0, height) : 0;
+    if (!sameFrame)
+        kept = {pixels, width, height, std::vector<Lanes>(static_cast<size_t>(std::max(height, 0))), kStart};
+    if (fromRow < height) {
+        const Lanes start = fromRow == 0 ? kStart : kept.lanes[static_cast<size_t>(fromRow)];
+        kept.end = TakeRowsBy(FastestCode(), pixels, width, height, fromRow, start, kept.lanes.data());
+    }
+    return Fold(kept.end);
 }
 
 void NoteFrameChecksum(uint32_t frame, uint32_t tick)
 {
+    const int32_t firstChangedRow = TakeFirstChangedRow();
     PixelRows pixels{};
-    const bool read = ReadCanvasPixels(g_backBuffer.DeviceContext(), g_clientWidth, g_clientHeight, &pixels);
+    const bool read = ReadCanvasPixels(g_backBuffer.DeviceContext(), kFrameWidth, kFrameHeight, &pixels);
     char line[64];
-    if (read)
+    if (read) {
         std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " %s:%016" PRIx64 "\n", frame, tick, kChecksumName,
-                      ColourChecksum(pixels, g_clientWidth, g_clientHeight));
-    else
+                      NextFrameChecksum(pixels, kFrameWidth, kFrameHeight, firstChangedRow));
+    } else {
+        ForgetLastFrame();
         std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " no-picture\n", frame, tick);
+    }
     if (g_liveFailed)
         return;
     g_lines += line;
@@ -203,6 +288,7 @@ void StartChecksums(const char* path)
 {
     g_path = path;
     g_lines.clear();
+    ForgetLastFrame();
     g_liveFailed = false;
 }
 

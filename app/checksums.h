@@ -19,6 +19,22 @@ extern const char* const kChecksumName;
 // wait on each other, so it runs at the speed the pixels are read.
 uint64_t ColourChecksum(const PixelRows& pixels, int32_t width, int32_t height);
 
+// The codes that compute the checksum, each giving exactly the same values: the scalar code,
+// which every build has; SSE2, which every x86-64 processor has; and AVX2, where the processor
+// has it. ColourChecksum takes the last of them that this build on this processor has.
+enum class ChecksumCode { kScalar, kSse2, kAvx2 };
+
+// Whether this build on this processor has `code`.
+bool HasChecksumCode(ChecksumCode code);
+
+// ColourChecksum computed by `code`, one that this build on this processor has.
+uint64_t ColourChecksumBy(ChecksumCode code, const PixelRows& pixels, int32_t width, int32_t height);
+
+// ColourChecksum of a frame whose rows above `firstChangedRow` are those of the frame this was
+// last called for: those rows are taken from what was kept of that one, where it had the same
+// size and layout, and the rest read.
+uint64_t NextFrameChecksum(const PixelRows& pixels, int32_t width, int32_t height, int32_t firstChangedRow);
+
 // Starts the lines of the frames to come, for `path` (`-` for standard output). Those of a game
 // played live reach the file as it is played, once OpenLiveChecksums has made it, at least every
 // quarter of a second; those of a replay are held until its end, so that a replay that cannot

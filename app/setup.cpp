@@ -18,8 +18,7 @@
 #include "menu/menu.h"
 #include "replay/journal.h"
 #include "res/resource_ids.h"
-
-const char* const g_windowTitle = "Lodestack";
+#include "sound/cues.h"
 
 namespace {
 
@@ -125,6 +124,12 @@ bool OpenOutputs()
     return false;
 }
 
+// What the options ask of the backend.
+PlatformOptions PlatformOptionsAsked()
+{
+    return {g_options.scale, g_options.headless, PlaysForChecksums()};
+}
+
 }  // namespace
 
 void SetUpGame(WindowHandle window)
@@ -137,7 +142,7 @@ void SetUpGame(WindowHandle window)
     g_menuBackground.LoadFromResource(g_instance, windowCanvas, IDB_MENU_BACKGROUND);
     g_playfieldBackground.LoadFromResource(g_instance, windowCanvas, IDB_PLAYFIELD);
     g_blockSheet.LoadFromResource(g_instance, windowCanvas, IDB_BLOCK_SHEET);
-    g_backBuffer.CreateBlank(windowCanvas, g_clientWidth, g_clientHeight);
+    g_backBuffer.CreateBlank(windowCanvas, kFrameWidth, kFrameHeight);
     g_digitStrip.LoadFromResource(g_instance, windowCanvas, IDB_DIGIT_STRIP);
     g_gameOverPanel.LoadFromResource(g_instance, windowCanvas, IDB_GAME_OVER);
     g_pausePanel.LoadFromResource(g_instance, windowCanvas, IDB_PAUSE);
@@ -159,7 +164,9 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
         return 0;
     if (!StartJournal())
         return 2;
-    const WindowHandle window = CreateMainWindow(instance, showCommand);
+    HearCues(!PlaysForChecksums());
+    g_instance = instance;  // the window's creation loads the pictures from it
+    const WindowHandle window = CreateMainWindow(instance, showCommand, PlatformOptionsAsked());
     if (!OpenOutputs())
         return 2;
     const bool checksums = g_options.checksumsPath != nullptr;

@@ -4,9 +4,9 @@
 # - the CPU time of the game and of its X server over 20 s of scripted play, against the floor:
 #   a bare Xlib + MIT-SHM client (bench/x11_presenter.cpp) that puts the same frames and
 #   rectangles on its window at the same times, from the recording the game made, under the
-#   same play; in pairs, game then floor, and the median of the pairs' ratios;
-# - the time from the start to the first frame on the screen, the game's against the bare SDL
-#   presenter's, in turns, and the medians;
+#   same play; in pairs, game then floor, and the median and range of the pairs' ratios;
+# - the time from the start to the first frame on the screen, the game's against the floor's
+#   (and the bare SDL presenter's beside them), in turns, and the medians;
 # - the game's CPU time and peak memory, at its own size and enlarged twice (--scale 2), and the
 #   bare SDL presenter's over the same 20 s.
 # A program's CPU time is its whole run, every thread of it, as the kernel counts it at exit;
@@ -53,19 +53,28 @@ for pair in $(seq "$PAIRS"); do
     read -r floor_cpu floor_x _ <<< "$(measure floor Presenter "$FLOOR" "$WORK/frames$pair.txt")"
     ratio=$(awk -v a="$game_cpu" -v b="$game_x" -v c="$floor_cpu" -v d="$floor_x" 'BEGIN { printf "%.2f", (a + b) / (c + d) }')
     ratios+=("$ratio")
-    printf '  pair %d: game %4d ms + X server %4d ms, floor %4d ms + X server %4d ms, %d frames: %.2fx\n' \
-        "$pair" "$game_cpu" "$game_x" "$floor_cpu" "$floor_x" "$(wc -l < "$WORK/frames$pair.txt")" "$ratio"
+    printf '  pair %d: game %4d ms + X server %4d ms, floor %4d ms + X server %4d ms, %d frames: %.2fx (%s)\n' \
+        "$pair" "$game_cpu" "$game_x" "$floor_cpu" "$floor_x" "$(wc -l < "$WORK/frames$pair.txt")" "$ratio" "$(load)"
 done
-echo "ratio: the game with its X server against the floor with its: median $(median "${ratios[@]}")x"
+echo "ratio: the game with its X server against the floor with its: $(spread x "${ratios[@]}")"
 
-# The pixel looked at shows the menu's background once the game's first frame is there.
-game_starts=() presenter_starts=()
-for _ in $(seq "$STARTS"); do
-    game_starts+=("$("$FIRST_FRAME" 240 240 "$GAME" 2> /dev/null)")
-    presenter_starts+=("$("$FIRST_FRAME" 240 240 "$PRESENTER" 2> /dev/null)")
+# The pixel looked at shows the menu's background once the game's first frame is there, and the
+# floor's first frame, which is the game's, likewise; the bare SDL presenter's is grey.
+echo "From the start to the first frame on the screen, in turns:"
+start_ratios=() game_starts=() floor_starts=() presenter_starts=()
+for turn in $(seq "$STARTS"); do
+    game_ms=$("$FIRST_FRAME" 240 240 "$GAME" 2> /dev/null)
+    floor_ms=$("$FIRST_FRAME" 240 240 "$FLOOR" "$WORK/frames1.txt" 2> /dev/null)
+    presenter_ms=$("$FIRST_FRAME" 240 240 "$PRESENTER" 2> /dev/null)
+    ratio=$(awk -v a="$game_ms" -v b="$floor_ms" 'BEGIN { printf "%.2f", a / b }')
+    game_starts+=("$game_ms") floor_starts+=("$floor_ms") presenter_starts+=("$presenter_ms") start_ratios+=("$ratio")
+    printf '  turn %d: game %s ms, floor %s ms: %sx; bare SDL presenter %s ms (%s)\n' \
+        "$turn" "$game_ms" "$floor_ms" "$ratio" "$presenter_ms" "$(load)"
 done
-echo "from the start to the first frame: game ${game_starts[*]} ms, median $(median "${game_starts[@]}");" \
-     "bare SDL presenter ${presenter_starts[*]} ms, median $(median "${presenter_starts[@]}")"
+echo "the game's first frame: $(spread " ms" "${game_starts[@]}")"
+echo "the floor's first frame: $(spread " ms" "${floor_starts[@]}")"
+echo "the bare SDL presenter's first frame: $(spread " ms" "${presenter_starts[@]}")"
+echo "ratio: the game's start to its first frame against the floor's: $(spread x "${start_ratios[@]}")"
 
 read -r game_cpu _ game_peak <<< "$(measure single Lodestack "$GAME")"
 read -r double_cpu _ double_peak <<< "$(measure double Lodestack "$GAME" --scale 2)"

@@ -21,7 +21,6 @@
 #include "keys/keys.h"
 #include "seam/inputs.h"
 
-const char* const g_windowTitle = "Lodestack";
 void SetUpGame(WindowHandle) {}
 void FlushRecording() {}
 
@@ -105,6 +104,7 @@ bool IsKeyDown(int32_t key) { return KeyDownAtPoll(key); }
 bool TakeMessage(Message* message)
 {
     NoteRestarts();
+    ReadPads();
     return TakeLiveMessage(message);
 }
 void WaitForMessage(uint32_t dueTick) { WaitForLiveMessage(dueTick); }
@@ -129,7 +129,7 @@ void PlugInPad()
 int main(int argc, char** argv)
 {
     const bool withPad = argc > 1 && std::strcmp(argv[1], "pad") == 0;
-    const WindowHandle window = CreateMainWindow(nullptr, 0);
+    const WindowHandle window = CreateMainWindow(nullptr, 0, {});
     if (withPad)
         PlugInPad();
     g_level = kLevel;

@@ -44,3 +44,15 @@ play() {
 
 # median VALUE...: the middle one, or the mean of the middle two.
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+
+# load: the machine's load average over the last minute, beside each figure, since other work on
+# the machine moves every one of them.
+load() { echo "load $(cut -d ' ' -f 1 /proc/loadavg)"; }
+
+# spread UNIT VALUE...: the median and the range of the values, and the load now.
+spread() {
+    local unit=$1
+    shift
+    printf 'median %s%s, range %s to %s%s (%s)\n' "$(median "$@")" "$unit" \
+        "$(printf '%s\n' "$@" | sort -g | head -n 1)" "$(printf '%s\n' "$@" | sort -g | tail -n 1)" "$unit" "$(load)"
+}

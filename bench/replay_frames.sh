@@ -30,7 +30,7 @@ for pair in $(seq "${LODESTACK_BENCH_PAIRS:-5}"); do
     read -r frame_us ratio <<< "$(awk -v a="$long_ms" -v b="$short_ms" -v f="$long_frames" -v g="$short_frames" -v c="$copy_us" \
         'BEGIN { us = (a - b) * 1000 / (f - g); printf "%.1f %.2f\n", us, us / c }')"
     ratios+=("$ratio")
-    printf '  pair %d: %s frames in %s ms, %s in %s ms: %s us a frame; a memcpy of a frame %s us: %sx\n' \
-        "$pair" "$long_frames" "$long_ms" "$short_frames" "$short_ms" "$frame_us" "$copy_us" "$ratio"
+    printf '  pair %d: %s frames in %s ms, %s in %s ms: %s us a frame; a memcpy of a frame %s us: %sx (%s)\n' \
+        "$pair" "$long_frames" "$long_ms" "$short_frames" "$short_ms" "$frame_us" "$copy_us" "$ratio" "$(load)"
 done
-echo "ratio: a replayed frame against a memcpy of a frame: median $(median "${ratios[@]}")x"
+echo "ratio: a replayed frame against a memcpy of a frame: $(spread x "${ratios[@]}")"

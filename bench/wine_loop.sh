@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: MIT
 # Under Wine: how each way of waiting keeps a due tick; how punctually the frame loop runs its
 # three clocks over 20 s; and the processor time of lodestack.exe and its wineserver over 20 s
-# of scripted play against a bare presenter's and its wineserver's under the same play, and
-# enlarged twice against its own size, in rounds, with the median of the rounds' ratios, all in
-# this one run. A process's time is what its threads have run until it is asked to close, as
+# of scripted play against the floor's and its wineserver's under the same play (a bare window,
+# bench/win32/presenter.cpp, that puts the same frames and rectangles at the same times, from the
+# recording the game made), and enlarged twice against its own size, in rounds, with the median
+# and range of the rounds' ratios, all in this one run. A process's time is what its threads have run until it is asked to close, as
 # the scheduler counts it.
-# usage: WINE=... WINEPREFIX=... wine_loop.sh BENCH-DIR GAME-EXE REQUEST-CLOSE
+# usage: WINE=... WINEPREFIX=... wine_loop.sh BENCH-DIR GAME-EXE REQUEST-CLOSE FRAME-SCRIPT
 set -u
-BENCH=$1 GAME=$2 REQUEST_CLOSE=$3
+BENCH=$(realpath "$1") GAME=$(realpath "$2") REQUEST_CLOSE=$(realpath "$3") FRAME_SCRIPT=$(realpath "$4")
 source "$(dirname "$0")/../tests/e2e/wine_session.sh"
 source "$(dirname "$0")/play_script.sh"
 XVFB_SCREEN=1280x1024x24 start_display  # room for the enlarged window
@@ -37,20 +38,25 @@ measure() {  # NAME COMMAND...: runs it for the play time, playing it, and print
     echo "$cpu $server_ms"
 }
 
-# In each round the game at its own size, the bare presenter and the game enlarged twice, in
-# turns, so that all three meet the machine as it is then.
-echo "lodestack.exe and its wineserver against a bare presenter and its, and enlarged twice against its own size, $SECONDS_OF_PLAY s of the same play, in rounds:"
+# In each round the game at its own size, the floor and the game enlarged twice, in turns, so
+# that all three meet the machine as it is then. The floor puts the frames and rectangles of the
+# game's recording of that round at their times; the programs are given names relative to the
+# folder they run in.
+echo "lodestack.exe and its wineserver against the floor and its, and enlarged twice against its own size, $SECONDS_OF_PLAY s of the same play, in rounds:"
+cd "$WORK"
 ratios=() doubled=()
 for round in $(seq "${LODESTACK_BENCH_PAIRS:-3}"); do
-    read -r game_cpu game_server <<< "$(measure Lodestack "$WINE" "$GAME" --scale 1)" || exit 1
-    read -r bare_cpu bare_server <<< "$(measure Presenter "$WINE" "$BENCH/presenter.exe")" || exit 1
+    read -r game_cpu game_server <<< "$(measure Lodestack "$WINE" "$GAME" --scale 1 --record "play$round.lsr")" || exit 1
+    "$FRAME_SCRIPT" "play$round.lsr" > "frames$round.txt" || fail "no frames from the recording"
+    read -r bare_cpu bare_server <<< "$(measure Presenter "$WINE" "$BENCH/presenter.exe" "frames$round.txt")" || exit 1
     read -r double_cpu double_server <<< "$(measure Lodestack "$WINE" "$GAME" --scale 2)" || exit 1
     ratio=$(awk -v a="$game_cpu" -v b="$game_server" -v c="$bare_cpu" -v d="$bare_server" 'BEGIN { printf "%.2f", (a + b) / (c + d) }')
     twice=$(awk -v a="$double_cpu" -v b="$game_cpu" 'BEGIN { printf "%.2f", a / b }')
     ratios+=("$ratio") doubled+=("$twice")
-    printf '  round %d: lodestack.exe %4d ms + wineserver %4d ms, presenter %4d ms + wineserver %4d ms: %.2fx;' \
-        "$round" "$game_cpu" "$game_server" "$bare_cpu" "$bare_server" "$ratio"
-    printf ' at 2x %4d ms + wineserver %4d ms, %.2fx the program at 1x\n' "$double_cpu" "$double_server" "$twice"
+    printf '  round %d: lodestack.exe %4d ms + wineserver %4d ms, floor %4d ms + wineserver %4d ms, %d frames: %.2fx;' \
+        "$round" "$game_cpu" "$game_server" "$bare_cpu" "$bare_server" "$(wc -l < "frames$round.txt")" "$ratio"
+    printf ' at 2x %4d ms + wineserver %4d ms, %.2fx the program at 1x (%s)\n' "$double_cpu" "$double_server" "$twice" \
+        "$(load)"
 done
-echo "ratio: lodestack.exe with its wineserver against the presenter with its: median $(median "${ratios[@]}")x"
-echo "ratio: lodestack.exe at 2x against 1x: median $(median "${doubled[@]}")x"
+echo "ratio: lodestack.exe with its wineserver against the floor with its: $(spread x "${ratios[@]}")"
+echo "ratio: lodestack.exe at 2x against 1x: $(spread x "${doubled[@]}")"

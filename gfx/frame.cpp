@@ -11,9 +11,8 @@
 #include "gfx/surface.h"
 #include "menu/menu.h"
 #include "res/resource_ids.h"
+#include "sound/cues.h"
 
-int32_t g_clientWidth = 480;
-int32_t g_clientHeight = 480;
 int32_t g_flashLevel = 255;
 uint32_t g_framesComposed = 0;
 
@@ -56,6 +55,7 @@ struct FrameInputs {
 
 FrameInputs g_shownInputs;
 bool g_frameShown = false;
+int32_t g_firstChangedRow = 0;  // since the checksums last asked
 
 FrameInputs CurrentInputs()
 {
@@ -131,7 +131,7 @@ void CopyWhole(const Surface& picture, Spot to)
 
 void DrawMenu()
 {
-    Add(g_menuBackground, 0, 0, {0, 0, g_clientWidth, g_clientHeight});
+    Add(g_menuBackground, 0, 0, {0, 0, kFrameWidth, kFrameHeight});
     Add(g_menuSheet, 0, g_menuPanelY, {kMenuPanelAt.x, kMenuPanelAt.y, kMenuPanelWidth, kMenuPanelHeight});
     if (g_menuScreen == kScreenMain) {
         const MarkerPos left = g_menuArrowLeft[g_menuCursor];
@@ -162,7 +162,7 @@ void DrawBlocks(const Cell* cells, int32_t count)
 void StepFlash()
 {
     if (g_flashLevel == 255)
-        PlayCue(IDR_SOUND_SELECT);
+        Cue(IDR_SOUND_SELECT);
     if (g_flashLevel <= kFlashStep) {
         g_flashLevel = 255;
         g_flashing = 0;
@@ -179,7 +179,7 @@ void StepFlash()
 
 void DrawGame()
 {
-    Add(g_playfieldBackground, 0, 0, {0, 0, g_clientWidth, g_clientHeight});
+    Add(g_playfieldBackground, 0, 0, {0, 0, kFrameWidth, kFrameHeight});
     DrawBlocks(g_well, kVisibleCells);
     DrawBlocks(g_preview, kPreviewCells);
     // The pause panel goes last, so it lies on top when the game is also over.
@@ -193,7 +193,7 @@ void DrawGame()
         StepFlash();
 }
 
-FrameArea WholeFrame() { return {0, 0, g_clientWidth, g_clientHeight}; }
+FrameArea WholeFrame() { return {0, 0, kFrameWidth, kFrameHeight}; }
 
 FrameArea Intersection(FrameArea a, FrameArea b)
 {
@@ -308,6 +308,8 @@ void Compose(const Drawings& drawings, const Changes& changes)
 {
     const CanvasHandle backBuffer = g_backBuffer.DeviceContext();
     for (int32_t r = 0; r < changes.count; ++r)
+        g_firstChangedRow = std::min(g_firstChangedRow, changes.rects[r].y);
+    for (int32_t r = 0; r < changes.count; ++r)
         for (int32_t i = 0; i < drawings.count; ++i) {
             const Drawing& drawing = drawings.items[i];
             const FrameArea part = Intersection(drawing.to, changes.rects[r]);
@@ -318,9 +320,11 @@ void Compose(const Drawings& drawings, const Changes& changes)
         }
     for (int32_t i = 0; i < drawings.count && changes.count > 0; ++i) {
         const Drawing& drawing = drawings.items[i];
-        if (drawing.from == nullptr)
-            OutlineRect(backBuffer, drawing.to.x, drawing.to.y, drawing.to.x + drawing.to.width,
-                        drawing.to.y + drawing.to.height, drawing.fromX);
+        if (drawing.from != nullptr)
+            continue;
+        g_firstChangedRow = std::min(g_firstChangedRow, drawing.to.y);
+        OutlineRect(backBuffer, drawing.to.x, drawing.to.y, drawing.to.x + drawing.to.width,
+                    drawing.to.y + drawing.to.height, drawing.fromX);
     }
 }
 
@@ -338,6 +342,13 @@ void DrawNumber(int32_t x, int32_t y, int32_t value)
 }
 
 void RedrawNextFrame() { g_frameShown = false; }
+
+int32_t TakeFirstChangedRow()
+{
+    const int32_t first = g_firstChangedRow;
+    g_firstChangedRow = kFrameHeight;
+    return first;
+}
 
 void ShowFirstFrame(WindowHandle window)
 {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <system_error>
 #include <vector>
@@ -141,6 +142,18 @@ void PassOverIdlePasses()
                std::to_string(g_cursor.recordAt));
 }
 
+// The backend's next message: the pads are read first, and their key-downs come before the
+// platform's own messages.
+bool TakeBackendMessage(Message* message)
+{
+    ReadPads();
+    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
+        *message = {MessageKind::kKeyDown, padKey};
+        return true;
+    }
+    return TakeLiveMessage(message);
+}
+
 // Keeps the recorded time between readings by waiting for the live clock to catch up.
 void Pace(uint32_t recordedTick)
 {
@@ -156,7 +169,7 @@ void Pace(uint32_t recordedTick)
         WaitForLiveMessage(due);
         Message message;
         // The window goes on working meanwhile; only closing it means anything now.
-        if (TakeLiveMessage(&message) && message.kind == MessageKind::kQuit)
+        if (TakeBackendMessage(&message) && message.kind == MessageKind::kQuit)
             std::exit(message.value);
     }
 }
@@ -510,6 +523,16 @@ void FlushRecording()
     }
 }
 
+void CopyRecordingWhole(const char* path)
+{
+    FlushRecording();
+    std::ifstream recorded(g_recordingPath, std::ios::binary);
+    std::ofstream saved(path, std::ios::binary | std::ios::trunc);
+    saved << recorded.rdbuf();
+    const std::vector<uint8_t> ending = EndOfRecordingCopy();
+    saved.write(reinterpret_cast<const char*>(ending.data()), static_cast<std::streamsize>(ending.size()));
+}
+
 std::vector<uint8_t> EndOfRecordingCopy()
 {
     if (g_recording == nullptr)
@@ -565,9 +588,9 @@ bool TakeMessage(Message* message)
     // At the top of a pass every reading of the last one is written down.
     FlushIfDue();
     switch (g_mode) {
-    case Mode::kLive: return TakeLiveMessage(message);
+    case Mode::kLive: return TakeBackendMessage(message);
     case Mode::kRecording: {
-        if (!TakeLiveMessage(message))
+        if (!TakeBackendMessage(message))
             return false;
         if (message->kind == MessageKind::kKeyDown && !IsRecordedKey(message->value))
             *message = {MessageKind::kOther, 0};

@@ -59,10 +59,8 @@ uint32_t LastTickRead();
 // Back to live inputs: a recording is written out and closed, a replay let go.
 void StopJournal();
 
-// Writes out what is recorded so far; the file then ends where the game stands. The journal
-// does so itself at the top of the first pass a quarter of a second after the last time, and at
-// the quit message; a backend calls it before it must end the process at once.
-void FlushRecording();
+// FlushRecording (seam/game.h) writes out what is recorded so far. The journal calls it itself
+// at the top of the first pass a quarter of a second after the last time, and at the quit message.
 
 // The bytes that make a copy of the recording, written out just now between two passes, a whole
 // recording while the game goes on: the platform's close, taken at the top of the next pass. None

@@ -59,9 +59,19 @@ const Layout kLayouts[] = {
     {"red, green, blue, alpha, rows padded", 4, 0, 1, 2, 8},
 };
 
+const struct {
+    const char* name;
+    ChecksumCode code;
+} kCodes[] = {
+    {"scalar", ChecksumCode::kScalar},
+    {"SSE2", ChecksumCode::kSse2},
+    {"AVX2", ChecksumCode::kAvx2},
+};
+
 // The values were worked out with the definition in app/checksums.h, step by step, apart from
-// this code: pixels 0x00RRGGBB, two to a word, the words dealt to eight lanes in turn.
-TEST(ColourChecksum, HasTheValuesItsDefinitionGivesInEveryLayout)
+// this code: pixels 0x00RRGGBB, two to a word, the words dealt to eight lanes in turn. Every
+// code this machine has must give them, and ColourChecksum, whichever code it takes.
+TEST(ColourChecksum, HasTheValuesItsDefinitionGivesInEveryLayoutByEveryCode)
 {
     const struct {
         const char* name;
@@ -78,7 +88,80 @@ TEST(ColourChecksum, HasTheValuesItsDefinitionGivesInEveryLayout)
         for (const Layout& layout : kLayouts) {
             const Picture picture = Lay(layout, c.width, c.height, ColourAt);
             EXPECT_EQ(ColourChecksum(picture.rows, c.width, c.height), c.checksum) << c.name << ", " << layout.name;
+            for (const auto& code : kCodes) {
+                if (HasChecksumCode(code.code)) {
+                    EXPECT_EQ(ColourChecksumBy(code.code, picture.rows, c.width, c.height), c.checksum)
+                        << c.name << ", " << layout.name << ", " << code.name;
+                }
+            }
         }
+}
+
+// The scalar code is everywhere; SSE2 on every x86-64 processor, whose builds must have it.
+TEST(ColourChecksum, HasTheCodesItsProcessorHas)
+{
+    EXPECT_TRUE(HasChecksumCode(ChecksumCode::kScalar));
+#if defined(__x86_64__) || defined(_M_X64)
+    EXPECT_TRUE(HasChecksumCode(ChecksumCode::kSse2));
+    EXPECT_EQ(HasChecksumCode(ChecksumCode::kAvx2), __builtin_cpu_supports("avx2") != 0);
+#endif
+}
+
+// Every code agrees on rows of every width from 1 to 40 with a stride that leaves them unaligned,
+// in the layouts the vector codes read, so that rounds, words and a pixel alone all meet.
+TEST(ColourChecksum, EveryCodeAgreesWithTheScalarCodeAtEveryWidth)
+{
+    for (const Layout& layout : {kLayouts[0], kLayouts[1], kLayouts[4], kLayouts[5]})
+        for (int32_t width = 1; width <= 40; ++width) {
+            constexpr int32_t kHeight = 3;
+            const Picture picture = Lay(layout, width, kHeight, ColourAt);
+            const uint64_t scalar = ColourChecksumBy(ChecksumCode::kScalar, picture.rows, width, kHeight);
+            for (const auto& code : kCodes) {
+                if (HasChecksumCode(code.code)) {
+                    EXPECT_EQ(ColourChecksumBy(code.code, picture.rows, width, kHeight), scalar)
+                        << layout.name << ", width " << width << ", " << code.name;
+                }
+            }
+        }
+}
+
+// A run of frames, each differing from the one before from a row on, and each told the first row
+// that may differ: where the kept rows can be taken from the last frame and where they cannot.
+TEST(NextFrameChecksum, IsTheWholeFramesChecksumWhateverRowsItKeeps)
+{
+    const struct {
+        const char* name;
+        int32_t layout, width, height;
+        int32_t changedFrom;  // the rows from here on differ from those of the frame before
+        int32_t told;         // the first changed row the checksum is told
+    } frames[] = {
+        {"the first frame", 0, 33, 24, 0, 0},
+        {"the rows from the eighth changed", 0, 33, 24, 7, 7},
+        {"the last row alone changed", 0, 33, 24, 23, 23},
+        {"nothing changed", 0, 33, 24, 24, 24},
+        {"nothing changed, told of a row past the last", 0, 33, 24, 24, 99},
+        {"every row changed", 0, 33, 24, 0, 0},
+        {"a row narrower, told its top rows are those of the last", 0, 32, 24, 5, 5},
+        {"another layout, told its top rows are those of the last", 1, 32, 24, 5, 5},
+        {"the rows from the middle changed in that layout", 1, 32, 24, 12, 12},
+        {"a layout of three bytes a pixel", 2, 32, 24, 3, 3},
+        {"the rows from the second changed in that layout", 2, 32, 24, 1, 1},
+        {"a row shorter, told nothing changed", 2, 32, 23, 23, 23},
+    };
+    std::vector<int32_t> tintOfRow;
+    for (const auto& f : frames) {
+        tintOfRow.resize(static_cast<size_t>(f.height));
+        for (int32_t y = f.changedFrom; y < f.height; ++y)
+            tintOfRow[static_cast<size_t>(y)] += 1;
+        const Picture picture = Lay(kLayouts[f.layout], f.width, f.height, [&](int32_t x, int32_t y) {
+            Colour colour = ColourAt(x, y);
+            colour.red = static_cast<uint8_t>(colour.red + 31 * tintOfRow[static_cast<size_t>(y)]);
+            return colour;
+        });
+        EXPECT_EQ(NextFrameChecksum(picture.rows, f.width, f.height, f.told),
+                  ColourChecksum(picture.rows, f.width, f.height))
+            << f.name;
+    }
 }
 
 // A changed pixel, or two that trade places, anywhere: in each lane and at the ends of rows.

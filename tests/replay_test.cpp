@@ -20,6 +20,7 @@
 #include "gfx/frame.h"
 #include "replay/format.h"
 #include "replay/journal.h"
+#include "seam/inputs.h"
 #include "world.h"
 
 namespace {
@@ -423,6 +424,43 @@ std::vector<uint8_t> BytesOf(const std::string& path)
         return {};
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The pads are read at each pass, and a pad's new push comes before a platform message that
+// waits in the same pass; a control held makes no second key-down.
+TEST(Journal, APadsKeyDownComesBeforeThePlatformsMessages)
+{
+    ResetWorld();
+    FakeClearMessages();
+    PadState pushed = {};
+    pushed.buttons[kPadA] = true;
+    FakeSetPad(0, pushed);
+    FakeQueueKeyDown(FakeTime(), kKeyEnter);
+    const struct {
+        const char* name;
+        bool taken;
+        Message message;
+    } passes[] = {
+        {"the pad's push first", true, {MessageKind::kKeyDown, kKeyPadA}},
+        {"then the platform's key-down", true, {MessageKind::kKeyDown, kKeyEnter}},
+        {"A held: nothing more", false, {}},
+    };
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        Message message{};
+        EXPECT_EQ(TakeMessage(&message), pass.taken);
+        if (pass.taken) {
+            EXPECT_EQ(message, pass.message);
+        }
+    }
+    FakeUnplugPad(0);
+    Message message{};
+    EXPECT_FALSE(TakeMessage(&message)) << "unplugged, the pad makes no key-down";
+    FakeSetPad(0, pushed);
+    ASSERT_TRUE(TakeMessage(&message)) << "plugged in again with A held, the pad pushes it afresh";
+    EXPECT_EQ(message, (Message{MessageKind::kKeyDown, kKeyPadA}));
+    FakeUnplugPad(0);
+    TakeMessage(&message);
 }
 
 TEST(Journal, RefusesAReplayItCannotReadWithTheReason)

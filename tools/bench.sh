@@ -4,8 +4,8 @@
 # replayed frame against a memcpy of a frame; the game and its X server against a bare Xlib
 # client presenting the same frames, the start to the first frame, CPU time and peak memory over
 # 20 s of play; the frame loop's deadlines; and under Wine the frame loop, the program and its
-# wineserver against a bare presenter and its, and the program enlarged twice against its own
-# size. Each comparison is made in this one run.
+# wineserver against a bare presenter of the same frames and rectangles and its, and the program
+# enlarged twice against its own size. Each comparison is made in this one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/packages.sh
@@ -26,4 +26,5 @@ bench/loop_deadlines.sh build/bench/bench/loop_deadlines
 cmake --preset windows > /dev/null
 cmake --build --preset windows -j "$(nproc)"
 WINE=$(command -v wine || echo /usr/lib/wine/wine64) WINEPREFIX=$PWD/build/bench/wineprefix \
-    bench/wine_loop.sh build/windows/bench/win32 build/windows/lodestack.exe build/bench/tests/request_close
+    bench/wine_loop.sh build/windows/bench/win32 build/windows/lodestack.exe build/bench/tests/request_close \
+    build/bench/bench/frame_script

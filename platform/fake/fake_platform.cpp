@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <set>
 
-#include "keys/keys.h"
 
 namespace {
 
@@ -31,6 +31,8 @@ uint64_t g_fakeTime = 0;
 std::set<int32_t> g_fakeKeysHeld;  // as the platform's own key state says
 std::vector<FakeEvent> g_fakeEvents;
 std::deque<FakeMessage> g_fakeMessages;
+std::map<int32_t, PadState> g_fakePads;  // plugged in
+std::vector<int32_t> g_fakePadsUnplugged;
 
 // The fake's window has the focus from the start, as a player's window has once shown.
 [[maybe_unused]] const bool g_focusedAtStart = (GainFocus(), true);
@@ -56,7 +58,6 @@ void FakeReleaseAllKeys()
     g_fakeKeysHeld.clear();
     LoseFocus();
     GainFocus();
-    EndKeyPoll();
 }
 
 void FakePressKey(int32_t key)
@@ -89,6 +90,14 @@ void FakeQueueKeyDown(uint64_t timeMs, int32_t key) { FakeQueueMessage(timeMs, {
 void FakeQueueQuit(uint64_t timeMs, int32_t exitCode) { FakeQueueMessage(timeMs, {MessageKind::kQuit, exitCode}); }
 void FakeClearMessages() { g_fakeMessages.clear(); }
 
+void FakeSetPad(int32_t pad, const PadState& state) { g_fakePads[pad] = state; }
+
+void FakeUnplugPad(int32_t pad)
+{
+    g_fakePads.erase(pad);
+    g_fakePadsUnplugged.push_back(pad);
+}
+
 void FakeLogCall(FakeCall call, int32_t value) { g_fakeEvents.push_back({call, value}); }
 
 std::vector<FakeEvent> FakeTakeEvents()
@@ -107,6 +116,15 @@ void PlayCue(int32_t soundId) { g_fakeEvents.push_back({FakeCall::kPlayCue, soun
 void StopSound() { g_fakeEvents.push_back({FakeCall::kStopSound, 0}); }
 
 void PostQuit(int32_t exitCode) { g_fakeEvents.push_back({FakeCall::kPostQuit, exitCode}); }
+
+void ReadPads()
+{
+    for (const auto& [pad, state] : g_fakePads)
+        NotePad(pad, state);
+    for (const int32_t pad : g_fakePadsUnplugged)
+        ForgetPad(pad);
+    g_fakePadsUnplugged.clear();
+}
 
 bool TakeLiveMessage(Message* message)
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "seam/platform.h"
+#include "seam/game.h"
 
 enum class FakeCall { kPlayCue, kStopSound, kPostQuit, kOutline };
 
@@ -45,6 +45,10 @@ void FakeQueueKeyRelease(uint64_t timeMs, int32_t key);
 void FakeQueueKeyDown(uint64_t timeMs, int32_t key);
 void FakeQueueQuit(uint64_t timeMs, int32_t exitCode);
 void FakeClearMessages();
+
+// Pad `pad` plugged in with `state`, or unplugged: ReadPads tells the game so at each pass.
+void FakeSetPad(int32_t pad, const PadState& state);
+void FakeUnplugPad(int32_t pad);
 
 // Everything the game asked for since the last call, in order.
 std::vector<FakeEvent> FakeTakeEvents();

@@ -73,6 +73,8 @@ bool WaitOnDescriptors(int64_t dueNs)
     for (int i = 0; ready > 0 && i < count; ++i) {
         if (watched[i].revents == 0)
             continue;
+        if (i == 0)
+            NoteX11Readable();
         NoteArrival(i == 0 ? kDisplayNews : kPadNews);
         if (i > 0 && (watched[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
             StopWatching(watched[i].fd);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Linux program's entry point.
-#include "app/setup.h"
 #include "platform/sdl/sdl_backend.h"
+#include "seam/game.h"
 
 int main(int argc, char** argv)
 {

@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gfx/frame.h"
-#include "gfx/frame_scale.h"
 #include "platform/sdl/sdl_backend.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -19,6 +18,7 @@ namespace {
 constexpr int32_t kMostShownRects = 64;
 
 int32_t g_scale = 1;  // of a windowed frame
+bool g_framesShown = true;
 bool g_showWhole = true;
 
 // Where the frame lies on the window's pixels last shown; another place means showing it whole.
@@ -91,11 +91,11 @@ void PutOnScreen(SDL_Window* window, const SDL_Rect* rects, int count)
 
 void ShowWhole(SDL_Window* window, const SDL_Surface* frame, SDL_Surface* pixels, const Placement& at)
 {
-    const bool frameCovers = at.left == 0 && at.top == 0 && g_clientWidth * at.scale == pixels->w &&
-                             g_clientHeight * at.scale == pixels->h;
+    const bool frameCovers = at.left == 0 && at.top == 0 && kFrameWidth * at.scale == pixels->w &&
+                             kFrameHeight * at.scale == pixels->h;
     if (!frameCovers)
         SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
-    Enlarge(frame, {0, 0, g_clientWidth, g_clientHeight}, pixels, at);
+    Enlarge(frame, {0, 0, kFrameWidth, kFrameHeight}, pixels, at);
     const SDL_Rect all = {0, 0, pixels->w, pixels->h};
     PutOnScreen(window, &all, 1);
 }
@@ -118,8 +118,12 @@ void ShowRects(SDL_Window* window, const SDL_Surface* frame, SDL_Surface* pixels
 
 void SetFrameScale(int32_t scale) { g_scale = scale; }
 
+void ShowFramesOnWindow(bool shown) { g_framesShown = shown; }
+
 void ShowFrameRects(WindowHandle window, CanvasHandle, CanvasHandle frame, const FrameArea* rects, int32_t count)
 {
+    if (!g_framesShown)
+        return;  // nobody sees the window: the checksums read the frame where it was composed
     const SDL_Surface* composed = frame != nullptr && frame->selected != nullptr ? frame->selected->pixels : nullptr;
     SDL_Surface* pixels = WindowPixels(window);
     if (pixels == nullptr || composed == nullptr || composed->format->format != pixels->format->format) {

@@ -6,7 +6,6 @@
 
 #include <csignal>
 
-#include "app/options.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -30,12 +29,12 @@ sigset_t EndingSignals()
     return signals;
 }
 
-void CatchEndingSignals()
+void CatchEndingSignals(bool takesMessages)
 {
     // The game takes them itself, or they end it as they end any program: SDL's own would turn
     // two of them into a quit message that a replay played for its checksums never reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (PlaysForChecksums())
+    if (!takesMessages)
         return;
     struct sigaction action = {};
     action.sa_handler = NoteEndingSignal;

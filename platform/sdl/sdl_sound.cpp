@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "platform/sdl/sdl_backend.h"
 #include "res/embedded.h"
 
@@ -188,9 +187,6 @@ std::vector<int16_t> DecodeWave(std::span<const uint8_t> file)
 
 void OpenSound()
 {
-    // A replay played for its checksums is heard by nobody.
-    if (PlaysForChecksums())
-        return;
     if (!StartSoundDevice(QuietAlsa())) {
         PlaySilently();
         return;

@@ -4,14 +4,15 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "gfx/frame_scale.h"
 #include "platform/sdl/sdl_backend.h"
-#include "replay/journal.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -199,3 +200,52 @@ bool X11EventsRead()
 }
 
 void NoteXlibCalled() { g_xlibCalled = true; }
+
+namespace {
+
+// Whether the game's connection was seen readable and not read since.
+std::atomic<bool> g_readable = false;
+
+struct XcbCalls {
+    decltype(&xcb_poll_for_event) pollForEvent;
+    decltype(&xcb_poll_for_queued_event) pollForQueuedEvent;
+    decltype(&xcb_get_file_descriptor) fileDescriptor;
+};
+
+// xcb's own calls, from the library Xlib loaded (else the next definitions after the program's);
+// dlsym on its handle finds its definitions, not the game's.
+XcbCalls FindXcbCalls()
+{
+    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (xcb == nullptr)
+        xcb = RTLD_NEXT;
+    XcbCalls calls = {nullptr, nullptr, nullptr};
+    if (Find(xcb, "xcb_poll_for_event", calls.pollForEvent) &&
+        Find(xcb, "xcb_poll_for_queued_event", calls.pollForQueuedEvent) &&
+        Find(xcb, "xcb_get_file_descriptor", calls.fileDescriptor))
+        return calls;
+    return {nullptr, nullptr, nullptr};
+}
+
+}  // namespace
+
+void NoteX11Readable() { g_readable = true; }
+
+// Xlib asks xcb for the next event whenever its own queue runs dry, and xcb then reads the
+// connection, which after the first read of a wake has nothing more to give: SDL's pumping and
+// Xlib's looks at the queue asked four to eight times a wake, all but one answered "nothing".
+// The program defines xcb's call itself (the link exports it, so Xlib's calls come here): the
+// game's connection is read once each time the wait saw it readable, and otherwise gives what
+// was read already. Xlib's waits for a reply or an event read for themselves, untouched.
+extern "C" xcb_generic_event_t* xcb_poll_for_event(xcb_connection_t* connection)
+{
+    static const XcbCalls xcb = FindXcbCalls();
+    if (xcb.pollForEvent == nullptr)
+        return nullptr;
+    const bool games = g_display != nullptr && xcb.fileDescriptor(connection) == g_connection;
+    if (!games)
+        return xcb.pollForEvent(connection);
+    if (xcb_generic_event_t* event = xcb.pollForQueuedEvent(connection))
+        return event;
+    return g_readable.exchange(false) ? xcb.pollForEvent(connection) : nullptr;
+}
