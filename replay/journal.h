@@ -7,13 +7,37 @@
 #include <string>
 #include <vector>
 
-// From the next input on, every input is also written to a new replay file at `path`, whose
-// header is written at once. A file already there is never written over; a device or a pipe is
-// written to. False, with the reason, when the file cannot be made.
+// Whether an output can go to `path`: `-` (standard output), a folder that is there, and in it
+// a file that is not a folder; with `newFile`, a name that is free, or a device or a pipe. False,
+// with the reason. Asked of every output before the window is made: the run goes ahead only if
+// all of them can be written.
+bool CheckOutputName(const char* path, bool newFile, std::string* fault);
+
+// Whether two names lead to one file, by what the system knows the file by (never its name
+// alone): `-` is standard output where `written`, standard input elsewhere. Names of which
+// neither is there yet are one file when they are one path.
+bool OneFile(const char* first, bool firstWritten, const char* second, bool secondWritten);
+
+// From the next input on, every input is also recorded for a new replay file at `path` (`-`
+// for standard output), header first. The file is made by OpenRecordingFile; until then the
+// records wait.
+void BeginRecording(const char* path);
+
+// Makes the recording's file, in the same step that finds the name free: a file already there
+// is never written over; a device or a pipe is written to. Writes what waits. False, with the
+// reason, when the file cannot be made. Called once the window is made.
+bool OpenRecordingFile(std::string* fault);
+
+// Closes the recording's file and takes away the file it made: another output of the run was
+// refused after all, and a refused run makes no file.
+void DiscardRecordingFile();
+
+// BeginRecording and OpenRecordingFile at once, where no window comes between; back to live
+// inputs when the file cannot be made.
 bool StartRecording(const char* path, std::string* fault);
 
-// From the next input on, every input comes from the replay file at `path`, read and checked
-// first. `paced` keeps the recorded time between readings; otherwise it plays as fast as it can.
+// From the next input on, every input comes from the replay file at `path` (`-` for standard
+// input), read and checked first. `paced` keeps the recorded time between readings; otherwise it plays as fast as it can.
 // False, with the reason, when the file cannot be read, is malformed, or is larger than any game.
 bool StartReplay(const char* path, bool paced, std::string* fault);
 

@@ -122,6 +122,11 @@ bool TakeLiveMessage(Message* message);
 // Called by the journal for WaitForMessage.
 void WaitForLiveMessage(uint32_t dueTick);
 
+// Lets the platform run its own events for a moment, where it runs them only while the game
+// waits (the browser); elsewhere does nothing. Called by the journal between the slices of a
+// replay it reads, so that a long file leaves everything else answering meanwhile.
+void YieldToPlatform();
+
 // ---- Each frame: drawing, for DrawFrame and the checksums ----
 
 // The window's canvas, taken for one frame or for the set-up, and given back after.

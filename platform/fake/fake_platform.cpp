@@ -12,6 +12,12 @@
 
 namespace {
 
+// Waits that end at once: a burst of them after every so many.
+uint32_t g_wakeEarlyEvery = 0;
+uint32_t g_wakeEarlyBurst = 0;
+uint32_t g_waitsSinceBurst = 0;
+uint32_t g_earlyWakesLeft = 0;
+
 enum class KeyChange { kNone, kPress, kRelease };
 
 struct FakeMessage {
@@ -134,8 +140,26 @@ bool TakeLiveMessage(Message* message)
     return true;
 }
 
+void YieldToPlatform() {}
+
+void FakeWakeEarly(uint32_t every, uint32_t burst)
+{
+    g_wakeEarlyEvery = every;
+    g_wakeEarlyBurst = burst;
+    g_waitsSinceBurst = 0;
+    g_earlyWakesLeft = 0;
+}
+
 void WaitForLiveMessage(uint32_t dueTick)
 {
+    if (g_earlyWakesLeft > 0) {
+        g_earlyWakesLeft -= 1;
+        return;
+    }
+    if (g_wakeEarlyEvery > 0 && ++g_waitsSinceBurst == g_wakeEarlyEvery) {
+        g_waitsSinceBurst = 0;
+        g_earlyWakesLeft = g_wakeEarlyBurst;
+    }
     // The due tick is at most 2^31 ms ahead; one in the past wakes at once.
     const uint32_t aheadMs = dueTick - static_cast<uint32_t>(g_fakeTime);
     uint64_t wakeMs = g_fakeTime + (aheadMs < 0x80000000u ? aheadMs : 0);

@@ -32,6 +32,10 @@ void FakeReleaseAllKeys();
 void FakePressKey(int32_t key);
 void FakeReleaseKey(int32_t key);
 
+// From now on, after every `every`th wait, `burst` waits end at once with no time passed, as a
+// platform's own traffic that brings the game no message wakes a wait; 0 and 0 for none.
+void FakeWakeEarly(uint32_t every, uint32_t burst);
+
 // A message that arrives at `timeMs`.
 void FakeQueueMessage(uint64_t timeMs, Message message);
 // A key pressed or let go at `timeMs`, as a platform's key event: the key state changes when the

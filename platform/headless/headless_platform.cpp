@@ -96,6 +96,9 @@ bool TakeLiveMessage(Message* message)
     return true;
 }
 
+// Nothing waits on the game here.
+void YieldToPlatform() {}
+
 void WaitForLiveMessage(uint32_t dueTick)
 {
     if (g_player.reading != nullptr)

@@ -55,6 +55,10 @@ void NoteArrival(uint32_t arrivals);
 // Called before SDL's video starts, which would catch two of them.
 void CatchEndingSignals(bool takesMessages);
 
+// From now on a write into a pipe no one reads, or past the file-size limit, fails with its
+// reason (EPIPE, EFBIG) rather than ending the process. Called first of all, by the entry point.
+void IgnoreWriteSignals();
+
 // Whether such a signal came and its quit message waits; taking it forgets it, and lets a second
 // one end the process at once.
 bool EndingSignalCaught();
@@ -138,11 +142,13 @@ void ShowWholeFrameNext();
 // The window's pixels as they were last shown; null when they cannot be had now.
 SDL_Surface* WindowPixels(WindowHandle window);
 
-// ---- Showing frames on X through shared memory (sdl_x11_shm.cpp) ----
+// ---- Showing frames on X through shared memory, or without it (sdl_x11_shm.cpp) ----
 
 // Starts showing the window's frames through an image of the game's own in memory it shares
-// with the X server, where SDL's window is on an X server that offers that; false otherwise, and
-// SDL's window surface shows them.
+// with the X server, where SDL's window is on an X server that offers that; where the server
+// refuses memory private to this user (reached over the network), through the same image sent
+// in the requests, for no segment open to other users is ever made; false where the window is
+// not on X or the server has no shared memory, and SDL's window surface shows them.
 bool StartX11Pictures(SDL_Window* window);
 
 // Whether the game shows its pictures on X itself.

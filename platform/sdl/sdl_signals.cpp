@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SDL backend: the signals that end the game as closing its window does (a hang-up, Ctrl+C, a
-// request to terminate, Ctrl+\), its recording written whole with its end.
+// request to terminate, Ctrl+\), its recording written whole with its end; and those that a
+// failed write would otherwise end it with.
 #include <signal.h>
 
 #include <csignal>
@@ -41,6 +42,14 @@ void CatchEndingSignals(bool takesMessages)
     sigemptyset(&action.sa_mask);
     for (const int signal : kEndingSignals)
         sigaction(signal, &action, nullptr);
+}
+
+void IgnoreWriteSignals()
+{
+    // A pipe whose reader has gone, or a file at the size limit, fails the write instead, which
+    // says why and lets the game go on, as any write that fails does.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool TakeEndingSignal()

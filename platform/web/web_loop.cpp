@@ -279,6 +279,9 @@ bool TakeLiveMessage(Message* message)
     return true;
 }
 
+// The page goes on, drawing and answering, for a task of its own before the game does.
+void YieldToPlatform() { SleepUntil(emscripten_get_now()); }
+
 // The browser runs the page's events only while the game is not running, so the game waits
 // by handing control back to it.
 void WaitForLiveMessage(uint32_t dueTick)

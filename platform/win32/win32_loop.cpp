@@ -122,6 +122,9 @@ bool TakeLiveMessage(Message* message)
 // and the passes since the last look may have left others. The last stretch, shorter than the
 // wait's lead, is slept without looking at the queue: a message arriving then waits for the due
 // pass, which follows at once.
+// The window's messages wait in its queue until the game takes them: nothing waits on it.
+void YieldToPlatform() {}
+
 void WaitForLiveMessage(uint32_t dueTick)
 {
     if (!g_forTheGame.empty())
