@@ -15,6 +15,7 @@
 #include "gfx/frame.h"
 #include "gfx/surface.h"
 #include "replay/journal.h"
+#include "seam/files.h"
 
 const char* const kChecksumName = "lanes8";
 
@@ -195,10 +196,20 @@ bool SameLayout(const PixelRows& a, const PixelRows& b)
 
 constexpr uint32_t kWriteEveryMs = 250;
 
-std::string CannotWrite(const std::string& path, int error)
+bool ToStandardOutput() { return g_path == "-"; }
+
+// How a line names the file: `-` is standard output.
+std::string ShownPath() { return ToStandardOutput() ? "standard output" : g_path; }
+
+std::string CannotWrite(int error)
 {
-    return "cannot write " + path + ": " + WhyFileFails(path.c_str(), error);
+    return "cannot write " + ShownPath() + ": " + WhyFileFails(g_path.c_str(), error);
 }
+
+std::FILE* OpenLinesFile() { return ToStandardOutput() ? StandardStreamAsBytes(stdout) : std::fopen(g_path.c_str(), "wb"); }
+
+// Standard output stays open for whatever else the program says there.
+int CloseLinesFile(std::FILE* file) { return ToStandardOutput() ? std::fflush(file) : std::fclose(file); }
 
 // Writes the held lines to the open file; false, with errno set, when they do not all go.
 bool WriteHeldLines(std::FILE* file)
@@ -215,8 +226,8 @@ void WriteLiveLines(uint32_t tick)
     g_lastWriteTick = tick;
     if (WriteHeldLines(g_liveFile))
         return;
-    std::fprintf(stderr, "Lodestack: %s could not be written: %s\n", g_path.c_str(), std::strerror(errno));
-    std::fclose(g_liveFile);
+    std::fprintf(stderr, "Lodestack: %s could not be written: %s\n", ShownPath().c_str(), std::strerror(errno));
+    CloseLinesFile(g_liveFile);
     g_liveFile = nullptr;
     g_liveFailed = true;
 }
@@ -257,11 +268,11 @@ void NoteFrameChecksum(uint32_t frame, uint32_t tick)
 {
     const int32_t firstChangedRow = TakeFirstChangedRow();
     PixelRows pixels{};
-    const bool read = ReadCanvasPixels(g_backBuffer.DeviceContext(), g_clientWidth, g_clientHeight, &pixels);
+    const bool read = ReadCanvasPixels(g_backBuffer.DeviceContext(), kFrameWidth, kFrameHeight, &pixels);
     char line[64];
     if (read) {
         std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " %s:%016" PRIx64 "\n", frame, tick, kChecksumName,
-                      NextFrameChecksum(pixels, g_clientWidth, g_clientHeight, firstChangedRow));
+                      NextFrameChecksum(pixels, kFrameWidth, kFrameHeight, firstChangedRow));
     } else {
         ForgetLastFrame();
         std::snprintf(line, sizeof line, "%" PRIu32 " %" PRIu32 " no-picture\n", frame, tick);
@@ -273,17 +284,19 @@ void NoteFrameChecksum(uint32_t frame, uint32_t tick)
         WriteLiveLines(tick);
 }
 
-bool StartChecksums(const char* path, bool live, std::string* fault)
+void StartChecksums(const char* path)
 {
     g_path = path;
     g_lines.clear();
     ForgetLastFrame();
     g_liveFailed = false;
-    if (!live)
-        return true;
-    g_liveFile = std::fopen(path, "wb");
+}
+
+bool OpenLiveChecksums(std::string* fault)
+{
+    g_liveFile = OpenLinesFile();
     if (g_liveFile == nullptr) {
-        *fault = CannotWrite(path, errno);
+        *fault = CannotWrite(errno);
         return false;
     }
     return true;
@@ -305,17 +318,17 @@ bool EndChecksums(const std::string& lastLine, std::string* fault)
 {
     if (g_liveFailed)
         return true;  // said already, when it failed
-    std::FILE* file = g_liveFile != nullptr ? g_liveFile : std::fopen(g_path.c_str(), "wb");
+    std::FILE* file = g_liveFile != nullptr ? g_liveFile : OpenLinesFile();
     g_liveFile = nullptr;
     if (file == nullptr) {
-        *fault = CannotWrite(g_path, errno);
+        *fault = CannotWrite(errno);
         return false;
     }
     g_lines += lastLine;
     const bool written = WriteHeldLines(file);
     const int error = errno;
-    if (std::fclose(file) != 0 || !written) {
-        *fault = CannotWrite(g_path, written ? errno : error);
+    if (CloseLinesFile(file) != 0 || !written) {
+        *fault = CannotWrite(written ? errno : error);
         return false;
     }
     return true;

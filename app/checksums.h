@@ -35,11 +35,15 @@ uint64_t ColourChecksumBy(ChecksumCode code, const PixelRows& pixels, int32_t wi
 // size and layout, and the rest read.
 uint64_t NextFrameChecksum(const PixelRows& pixels, int32_t width, int32_t height, int32_t firstChangedRow);
 
-// Starts the lines of the frames to come. Those of a game played live reach `path` as it is
-// played (the file is made now; false, with the reason, when it cannot be), at least every
-// quarter of a second; those of a replay are held until its end, so that a replay that cannot be
-// played writes none.
-bool StartChecksums(const char* path, bool live, std::string* fault);
+// Starts the lines of the frames to come, for `path` (`-` for standard output). Those of a game
+// played live reach the file as it is played, once OpenLiveChecksums has made it, at least every
+// quarter of a second; those of a replay are held until its end, so that a replay that cannot
+// be played writes none.
+void StartChecksums(const char* path);
+
+// Makes the file of a live game's lines, with the lines held so far; false, with the reason,
+// when it cannot be made. Called once the window is made.
+bool OpenLiveChecksums(std::string* fault);
 
 // Notes the back buffer's checksum as frame `frame`, composed at `tick`.
 void NoteFrameChecksum(uint32_t frame, uint32_t tick);

@@ -14,6 +14,15 @@
 // reaches the earliest tick at which some clock will be due. Every pass it does run is one the
 // spinning loop would have run, at the same tick, so the operations run at the same ticks in the
 // same order.
+//
+// "More than its period" is why the periods read 33 and 50 ms while frames come every 34 ms and
+// polls every 51. A step one tick late shows as a period a tick longer, so each backend wakes
+// on the due tick itself, not after it: the SDL backend stops its wait short of the instant and
+// sleeps the rest on the monotonic clock (sdl_clock.cpp); the Windows one ends its wait for a
+// message early and sleeps the rest with a call not rounded to milliseconds (win32_loop.cpp);
+// the page sets its timer early and waits out the last fraction (web_loop.cpp, SleepUntil). A
+// replay reads the recorded ticks instead, and a paced one waits for the live clock to reach
+// each (replay/journal.cpp, Pace).
 #include "app/frame_loop.h"
 
 #include <algorithm>

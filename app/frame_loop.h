@@ -15,6 +15,8 @@ struct LoopSteps {
     uint32_t (*gravityIntervalMs)();
 };
 
+// A step runs once more than its period has passed (app/frame_loop.cpp): frames every 34 ms,
+// keyboard polls every 51.
 constexpr uint32_t kFrameMs = 33;
 constexpr uint32_t kInputMs = 50;
 

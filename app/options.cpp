@@ -59,6 +59,10 @@ bool ParseValue(const ValueOption& option, const char* value)
     return true;
 }
 
+// A value is never an option: `--record --headless` has left out the file. A lone `-` is a
+// value, standard input or output.
+bool LooksLikeOption(const char* value) { return value[0] == '-' && value[1] != '\0'; }
+
 bool Given(const ValueOption& option)
 {
     return option.text != nullptr ? *option.text != nullptr : g_options.scale != 0;
@@ -108,7 +112,7 @@ bool ParseOptions(int argc, const char* const* argv)
             return Refuse("unknown option ", name);
         if (Given(*option))
             return Refuse(name, " is given twice");
-        if (i + 1 >= argc)
+        if (i + 1 >= argc || LooksLikeOption(argv[i + 1]))
             return Refuse("a value is missing after ", name);
         if (!ParseValue(*option, argv[++i]))
             return false;

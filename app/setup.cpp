@@ -19,8 +19,7 @@
 #include "menu/menu.h"
 #include "replay/journal.h"
 #include "res/resource_ids.h"
-
-const char* const g_windowTitle = "Lodestack";
+#include "sound/cues.h"
 
 namespace {
 
@@ -56,10 +55,31 @@ void DrawFrameAndNoteChecksum(WindowHandle window)
         NoteFrameChecksum(g_framesComposed, LastTickRead());
 }
 
+bool Refuse(const std::string& fault)
+{
+    std::fprintf(stderr, "Lodestack: %s\n", fault.c_str());
+    return false;
+}
+
+// The one output that can share a file with another is the checksums, beside the recording or
+// the replay; no file is ever used for two.
+bool FilesApart()
+{
+    const char* checksums = g_options.checksumsPath;
+    const bool recording = g_options.recordPath != nullptr;
+    const char* other = recording ? g_options.recordPath : g_options.replayPath;
+    if (checksums == nullptr || other == nullptr || !OneFile(checksums, true, other, recording))
+        return true;
+    return Refuse(std::string("--checksums ") + checksums + (recording ? " and --record " : " and --replay ") + other +
+                  " are one file: a file is never used for two");
+}
+
 // A replay cut short ends its checksums with where it was cut, in place of the score.
 void EndCutChecksums(const ReplayCut& cut)
 {
     std::string fault;
+    if (!FilesApart())
+        std::_Exit(2);
     if (EndChecksums(CutLine(cut.byte, cut.tick), &fault))
         return;
     std::fprintf(stderr, "Lodestack: %s\n", fault.c_str());
@@ -67,22 +87,49 @@ void EndCutChecksums(const ReplayCut& cut)
     std::_Exit(2);
 }
 
-// The checksums first: a recording is never made for a game that cannot start.
+// Everything the run needs from outside, checked before the window is made and before any output
+// is opened: a run that is refused leaves every file as it was, and makes none.
 bool StartJournal()
 {
     std::string fault;
-    bool started = true;
+    if (g_options.checksumsPath != nullptr && !CheckOutputName(g_options.checksumsPath, false, &fault))
+        return Refuse(fault);
+    if (g_options.recordPath != nullptr && !CheckOutputName(g_options.recordPath, true, &fault))
+        return Refuse(fault);
+    if (!FilesApart())
+        return false;
+    if (g_options.replayPath != nullptr && !StartReplay(g_options.replayPath, g_options.checksumsPath == nullptr, &fault))
+        return Refuse(fault);
     if (g_options.checksumsPath != nullptr)
-        started = StartChecksums(g_options.checksumsPath, g_options.replayPath == nullptr, &fault);
-    if (started && g_options.recordPath != nullptr)
-        started = StartRecording(g_options.recordPath, &fault);
-    if (started && g_options.replayPath != nullptr)
-        started = StartReplay(g_options.replayPath, g_options.checksumsPath == nullptr, &fault);
-    if (started && PlaysForChecksums())
+        StartChecksums(g_options.checksumsPath);
+    if (g_options.recordPath != nullptr)
+        BeginRecording(g_options.recordPath);
+    if (PlaysForChecksums())
         OnReplayCut(EndCutChecksums);
-    if (!started)
-        std::fprintf(stderr, "Lodestack: %s\n", fault.c_str());
-    return started;
+    return true;
+}
+
+// The outputs of a game played live, once its window is there: the recording made in the step
+// that finds its name free, then the checksums beside it, never in the same file.
+bool OpenOutputs()
+{
+    std::string fault;
+    if (g_options.recordPath != nullptr && !OpenRecordingFile(&fault))
+        return Refuse(fault);
+    if (g_options.checksumsPath == nullptr || PlaysForChecksums())
+        return true;
+    if (FilesApart() && OpenLiveChecksums(&fault))
+        return true;
+    if (!fault.empty())
+        Refuse(fault);
+    DiscardRecordingFile();
+    return false;
+}
+
+// What the options ask of the backend.
+PlatformOptions PlatformOptionsAsked()
+{
+    return {g_options.scale, g_options.headless, PlaysForChecksums()};
 }
 
 }  // namespace
@@ -97,7 +144,7 @@ void SetUpGame(WindowHandle window)
     g_menuBackground.LoadFromResource(g_instance, windowCanvas, IDB_MENU_BACKGROUND);
     g_playfieldBackground.LoadFromResource(g_instance, windowCanvas, IDB_PLAYFIELD);
     g_blockSheet.LoadFromResource(g_instance, windowCanvas, IDB_BLOCK_SHEET);
-    g_backBuffer.CreateBlank(windowCanvas, g_clientWidth, g_clientHeight);
+    g_backBuffer.CreateBlank(windowCanvas, kFrameWidth, kFrameHeight);
     g_digitStrip.LoadFromResource(g_instance, windowCanvas, IDB_DIGIT_STRIP);
     g_gameOverPanel.LoadFromResource(g_instance, windowCanvas, IDB_GAME_OVER);
     g_pausePanel.LoadFromResource(g_instance, windowCanvas, IDB_PAUSE);
@@ -119,19 +166,23 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
         return 0;
     if (!StartJournal())
         return 2;
+    HearCues(!PlaysForChecksums());
     // A replay on the screen is the player's to pause, step and seek.
     const bool viewed = g_options.replayPath != nullptr && !PlaysForChecksums();
     if (viewed)
         StartViewing();
-    const WindowHandle window = CreateMainWindow(instance, showCommand);
+    g_instance = instance;  // the window's creation loads the pictures from it
+    const WindowHandle window = CreateMainWindow(instance, showCommand, PlatformOptionsAsked());
+    if (!OpenOutputs())
+        return 2;
     const bool checksums = g_options.checksumsPath != nullptr;
     const LoopSteps steps = GameSteps(checksums);
     const int32_t exitCode = viewed ? RunViewer(window, steps) : RunFrameLoop(window, steps);
     StopJournal();
     std::string fault;
-    const bool checksumsWritten = !checksums || EndChecksums(ScoreLine(g_score, g_level), &fault);
-    if (!checksumsWritten)
-        std::fprintf(stderr, "Lodestack: %s\n", fault.c_str());
+    // The checksums of a replay reach their file only now: it is looked at again first.
+    const bool checksumsWritten =
+        !checksums || (FilesApart() && (EndChecksums(ScoreLine(g_score, g_level), &fault) || Refuse(fault)));
     if (PlaysForChecksums())
         return checksumsWritten ? exitCode : 2;
     // A game whose recording or checksums did not all reach their files is no success.

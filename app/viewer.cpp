@@ -29,6 +29,7 @@
 #include "gfx/viewer_bar.h"
 #include "menu/menu.h"
 #include "replay/journal.h"
+#include "sound/cues.h"
 
 namespace {
 
@@ -97,7 +98,6 @@ std::vector<WorldCopy> g_copies;                             // by pass
 bool g_takenOver = false;  // the game is the player's: the viewer only runs the loop
 bool g_viewerPaused = false;  // the replay, by the player; g_paused is the game's own pause
 size_t g_speed = kRecordedPace;
-bool g_unheard = false;
 
 // The bar: when the player last moved, what it shows on the window, and whether the window's
 // bottom edge may have been drawn over since.
@@ -163,7 +163,7 @@ void Reanchor() { PaceReplayFromHere(kSpeeds[g_speed].times, kSpeeds[g_speed].ov
 void TakePlayersMessages()
 {
     Message message;
-    while (TakeKeptMessage(&message) || TakeLiveMessage(&message))
+    while (TakeKeptMessage(&message) || TakeBackendMessage(&message))
         switch (message.kind) {
         case MessageKind::kQuit:
             g_quitAsked = true;
@@ -197,7 +197,7 @@ template <typename GoOn>
 void RunAhead(GoOn goOn)
 {
     const bool paced = ReplayIsPaced();
-    g_unheard = true;
+    HearCues(false);
     PaceReplay(false);
     LetReplayRunOut(true);
     LoopSteps steps = g_steps;
@@ -214,7 +214,7 @@ void RunAhead(GoOn goOn)
     }
     LetReplayRunOut(false);
     PaceReplay(paced);
-    g_unheard = false;
+    HearCues(true);
 }
 
 void GoBackToPass(uint64_t pass)
@@ -429,8 +429,6 @@ void ViewerKeyDown(int32_t key)
     default: break;
     }
 }
-
-bool ReplayRunsUnheard() { return g_unheard; }
 
 bool ViewerTakesPressAt(int32_t x, int32_t y)
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "app/frame_loop.h"
-#include "seam/platform.h"
+#include "seam/game.h"
 
 // The player's messages that come while the replay keeps its pace are the viewer's from now on.
 // Called before the window is made, as the set-up reads the clock.
@@ -23,17 +23,8 @@ int32_t RunViewer(WindowHandle window, const LoopSteps& steps);
 // for (its A as Enter), and so do the page's touch controls.
 void ViewerKeyDown(int32_t key);
 
-// Whether a press at (x, y) of the frame is the viewer's, on its bar's track, rather than the
-// window's to drag. Asked by the backends; what they report of such a press comes to the viewer
-// as a kPress message.
-bool ViewerTakesPressAt(int32_t x, int32_t y);
-
 // A press at (x, y) of the frame: on the bar's track it seeks to the moment it shows there.
 void ViewerPressAt(int32_t x, int32_t y);
-
-// Whether the replay runs ahead unheard, as it does while it seeks or steps. Asked by the backends
-// before they sound a cue.
-bool ReplayRunsUnheard();
 
 // ---- What RunViewer is made of, for the tests and the benchmark ----
 

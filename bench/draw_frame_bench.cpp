@@ -20,7 +20,7 @@ WindowHandle OpenWindow()
     if (window == nullptr) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        window = CreateMainWindow(nullptr, 0);
+        window = CreateMainWindow(nullptr, 0, {});
     }
     return window;
 }

@@ -22,11 +22,9 @@
 #include "keys/keys.h"
 #include "seam/inputs.h"
 
-const char* const g_windowTitle = "Lodestack";
 void SetUpGame(WindowHandle) {}
 void FlushRecording() {}
 // No replay is watched here.
-bool ReplayRunsUnheard() { return false; }
 bool ViewerTakesPressAt(int32_t, int32_t) { return false; }
 
 namespace {
@@ -109,6 +107,7 @@ bool IsKeyDown(int32_t key) { return KeyDownAtPoll(key); }
 bool TakeMessage(Message* message)
 {
     NoteRestarts();
+    ReadPads();
     return TakeLiveMessage(message);
 }
 void WaitForMessage(uint32_t dueTick) { WaitForLiveMessage(dueTick); }
@@ -134,7 +133,7 @@ void PlugInPad()
 int main(int argc, char** argv)
 {
     const bool withPad = argc > 1 && std::strcmp(argv[1], "pad") == 0;
-    const WindowHandle window = CreateMainWindow(nullptr, 0);
+    const WindowHandle window = CreateMainWindow(nullptr, 0, {});
     if (withPad)
         PlugInPad();
     g_level = kLevel;

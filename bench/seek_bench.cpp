@@ -58,7 +58,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "seek_bench: %s\n", fault.c_str());
         return 2;
     }
-    StartViewer(CreateMainWindow(nullptr, 0), GameSteps(false));
+    StartViewer(CreateMainWindow(nullptr, 0, {}), GameSteps(false));
     const uint32_t length = ReplayLengthMs();
     std::printf("a recording of %.1f s\n", length / 1000.0);
 

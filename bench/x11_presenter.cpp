@@ -16,39 +16,16 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
+
+#include "bench/frame_script_file.h"
 
 namespace {
 
-constexpr int kSide = 480;
+constexpr int kSide = kScriptFrameSide;
+using Rect = ScriptRect;
+using Frame = ScriptFrame;
 
-struct Rect {
-    int x, y, width, height;
-};
-
-struct Frame {
-    int64_t tick;
-    std::vector<Rect> rects;
-};
-
-std::vector<Frame> ReadScript(const char* path)
-{
-    std::vector<Frame> frames;
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        std::istringstream fields(line);
-        Frame frame{};
-        fields >> frame.tick;
-        for (Rect rect{}; fields >> rect.x >> rect.y >> rect.width >> rect.height;)
-            frame.rects.push_back(rect);
-        frames.push_back(frame);
-    }
-    return frames;
-}
 
 int64_t NowMs()
 {
@@ -90,7 +67,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
-    const std::vector<Frame> frames = ReadScript(argv[1]);
+    const std::vector<Frame> frames = ReadFrameScript(argv[1]);
     g_display = XOpenDisplay(nullptr);
     if (g_display == nullptr || frames.empty() || XShmQueryExtension(g_display) == 0)
         return 1;

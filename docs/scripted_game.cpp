@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The backend half of the seam for a game that plays itself on a clock of its own, recorded
-// through the journal: the replay that docs/make_screenshots.sh plays back in the real program.
+// A game that plays itself on the headless backend's clock, recorded through the journal: the
+// replay that docs/make_screenshots.sh plays back in the real program.
 //
 // The player opens the Starting Level screen, raises the level, starts, and stacks each piece
 // where it leaves no hole and the surface flattest, keeping the right-hand column free. Once the
@@ -19,18 +19,17 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "app/checksums.h"
-#include "app/setup.h"
+#include "game/input.h"
 #include "game/playfield.h"
 #include "game/rotation.h"
 #include "game/rows.h"
 #include "gfx/frame.h"
-#include "keys/keys.h"
-#include "seam/platform.h"
+#include "platform/headless/headless.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -42,14 +41,6 @@ constexpr int32_t kStackBeforeClear = 11;     // rows every column but the free 
 constexpr int32_t kFlashFramesShown = 3;
 constexpr int32_t kFlashStep = 20;
 constexpr uint32_t kLongestGameMs = 900000;   // a game that gets nowhere is given up
-
-struct TimedMessage {
-    uint32_t timeMs;
-    Message message;
-};
-
-uint32_t g_timeMs = 1000;
-std::deque<TimedMessage> g_messages;
 
 // What the player holds down at this poll, decided at its first question.
 bool g_holdLeft = false, g_holdRight = false, g_holdDown = false;
@@ -67,9 +58,11 @@ uint32_t g_menuFrame = 0;
 uint32_t g_gameFrame = 0;
 uint32_t g_playerStartLevel = 12;
 
+uint32_t NowMs() { return static_cast<uint32_t>(HeadlessNowMs()); }
+
 void Queue(uint32_t atMs, MessageKind kind, int32_t value)
 {
-    g_messages.push_back({atMs, {kind, value}});
+    HeadlessQueueMessage(atMs, {kind, value});
 }
 
 // ---- Looking at the well, and trying a placement on a copy of the game's state ----
@@ -93,24 +86,6 @@ void Restore(const Saved& saved)
     std::copy(saved.well.begin(), saved.well.end(), std::begin(g_well));
     std::copy(saved.piece.begin(), saved.piece.end(), std::begin(g_piece));
     std::copy(saved.previous.begin(), saved.previous.end(), std::begin(g_previous));
-}
-
-bool TouchesWall(int32_t wallX)
-{
-    for (const PieceBlock& block : g_piece)
-        if (g_well[block.cell].x == wallX)
-            return true;
-    return false;
-}
-
-// Moves the piece one column as the keyboard poll would; false when it cannot go.
-bool StepSideways(int32_t direction)
-{
-    const int32_t wallX = direction == kLeft ? kLeftWallX : kRightWallX;
-    if (TouchesWall(wallX) || IsBlockedToward(direction))
-        return false;
-    MovePiece(direction);
-    return true;
 }
 
 int32_t ColumnHeight(int32_t column)
@@ -212,7 +187,7 @@ Plan PlanPiece()
                 if (liking > best.liking)
                     best = {turns, g_piece[0].cell % 10, clearsFour, liking};
                 Restore(here);
-            } while (StepSideways(direction));
+            } while (ShiftPiece(direction));
         }
     }
     Restore(start);
@@ -255,7 +230,7 @@ void WatchForNewPiece()
     g_targetColumn = plan.column;
     g_clearing = plan.clearsFour;
     for (int32_t t = 0; t < plan.turns; ++t)
-        Queue(g_timeMs, MessageKind::kKeyDown, kKeyUp);
+        Queue(NowMs(), MessageKind::kKeyDown, kKeyUp);
 }
 
 void DecidePoll()
@@ -275,7 +250,7 @@ uint32_t HoldMs()
     if (!g_menuHeld && g_framesComposed >= 1) {
         g_menuHeld = true;
         g_menuFrame = g_framesComposed;
-        QueueMenuKeys(g_timeMs + kMenuHoldMs);
+        QueueMenuKeys(NowMs() + kMenuHoldMs);
         return kMenuHoldMs;
     }
     if (!g_gameHeld && g_holdArmed && g_flashing != 0 &&
@@ -284,23 +259,15 @@ uint32_t HoldMs()
         g_gameFrame = g_framesComposed;
         // Quitting a little after the hold, not at its end: the first thing read after the
         // clock's jump must be the clock itself, which the playback then waits for.
-        Queue(g_timeMs + kGameHoldMs + 100, MessageKind::kQuit, 0);
+        Queue(NowMs() + kGameHoldMs + 100, MessageKind::kQuit, 0);
         return kGameHoldMs;
     }
     return 0;
 }
 
-struct NoWindow {};
-NoWindow g_noWindow;
-
-}  // namespace
-
-// ---- The backend's half of the seam ----
-
-uint32_t LiveTickCount() { return g_timeMs; }
-
-// The key state asks for every key at once, at a poll's first question, before the poll acts.
-bool KeyHeldNow(int32_t key)
+// The player holds what it decided at the poll's first question; the key state asks for every
+// key then, before the poll acts.
+bool Holds(int32_t key)
 {
     DecidePoll();
     switch (key) {
@@ -311,43 +278,17 @@ bool KeyHeldNow(int32_t key)
     }
 }
 
-bool TakeLiveMessage(Message* message)
+// Where the loop would sleep: the clock's holds, or the end of a game that got nowhere.
+uint32_t StandsStillMs()
 {
-    WatchForNewPiece();
-    if (g_messages.empty() || g_messages.front().timeMs > g_timeMs)
-        return false;
-    *message = g_messages.front().message;
-    g_messages.pop_front();
-    return true;
-}
-
-void WaitForLiveMessage(uint32_t dueTick)
-{
-    if (const uint32_t holdMs = HoldMs(); holdMs != 0) {
-        g_timeMs += holdMs;
-        return;
-    }
-    if (!g_quitting && !g_gameHeld && (g_gameOver != 0 || g_timeMs > kLongestGameMs)) {
+    if (const uint32_t holdMs = HoldMs(); holdMs != 0)
+        return holdMs;
+    if (!g_quitting && !g_gameHeld && (g_gameOver != 0 || NowMs() > kLongestGameMs)) {
         g_quitting = true;
-        Queue(g_timeMs, MessageKind::kQuit, 1);
+        Queue(NowMs(), MessageKind::kQuit, 1);
     }
-    uint32_t wakeMs = dueTick;
-    if (!g_messages.empty() && g_messages.front().timeMs < wakeMs)
-        wakeMs = std::max(g_messages.front().timeMs, g_timeMs);
-    g_timeMs = std::max(wakeMs, g_timeMs);
+    return 0;
 }
-
-void PostQuit(int32_t exitCode) { Queue(g_timeMs, MessageKind::kQuit, exitCode); }
-
-WindowHandle CreateMainWindow(ModuleHandle, int32_t)
-{
-    const WindowHandle window = reinterpret_cast<WindowHandle>(&g_noWindow);
-    GainFocus();
-    SetUpGame(window);
-    return window;
-}
-
-namespace {
 
 int PrintChecksum(const char* path)
 {
@@ -360,14 +301,14 @@ int PrintChecksum(const char* path)
             rgb.insert(rgb.end(), chunk, chunk + got);
         std::fclose(file);
     }
-    const int32_t rowBytes = g_clientWidth * 3;
+    const int32_t rowBytes = kFrameWidth * 3;
     if (rgb.empty() || rgb.size() % static_cast<size_t>(rowBytes) != 0) {
-        std::fprintf(stderr, "scripted_game: cannot read %s as rows of %d pixels\n", path, g_clientWidth);
+        std::fprintf(stderr, "scripted_game: cannot read %s as rows of %d pixels\n", path, kFrameWidth);
         return 1;
     }
     const PixelRows rows = {rgb.data(), rowBytes, 3, 0, 1, 2};
     const auto height = static_cast<int32_t>(rgb.size() / static_cast<size_t>(rowBytes));
-    std::printf("%s:%016" PRIx64 "\n", kChecksumName, ColourChecksum(rows, g_clientWidth, height));
+    std::printf("%s:%016" PRIx64 "\n", kChecksumName, ColourChecksum(rows, kFrameWidth, height));
     return 0;
 }
 
@@ -384,13 +325,13 @@ int main(int argc, char** argv)
     }
     if (argc > 3)
         g_playerStartLevel = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
-    if (argc > 4)
-        g_timeMs = static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10));
+    HeadlessSetNowMs(argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1000);
+    PlayHeadless({WatchForNewPiece, Holds, StandsStillMs, nullptr, nullptr});
     const char* const gameArgs[] = {"lodestack", "--record", argv[1]};
     const int32_t exitCode = RunGame(nullptr, 0, 3, gameArgs);
     if (exitCode != 0 || !g_gameHeld) {
         std::fprintf(stderr, "scripted_game: at %u ms the game ended, four rows not cleared:\n",
-                     g_timeMs);
+                     NowMs());
         for (int32_t row = 0; row < 21; ++row) {
             for (int32_t column = 0; column < 10; ++column)
                 std::fputc(IsOccupied(10 * row + column) ? '#' : '.', stderr);

@@ -166,7 +166,7 @@ Drawing TakeDrawing()
     return drawing;
 }
 
-WindowHandle CreateMainWindow(ModuleHandle, int32_t) { return &g_window; }
+WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&) { return &g_window; }
 
 CanvasHandle TakeWindowCanvas(WindowHandle window)
 {
@@ -260,12 +260,6 @@ PictureHandle LoadResourcePicture(ModuleHandle, CanvasHandle reference, int32_t 
     if (picture == nullptr)
         *errorCode = kResourceNotFound;
     return picture;
-}
-
-PictureHandle LoadFilePicture(CanvasHandle reference, const char* path)
-{
-    CheckReference(reference);
-    Fault(std::string("the game loads a picture from a file: ") + path);
 }
 
 PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height)

@@ -5,6 +5,7 @@
 #include "game/playfield.h"
 #include "seam/inputs.h"
 #include "seam/platform.h"
+#include "sound/cues.h"
 
 int32_t g_softDropSound = 0;
 
@@ -28,7 +29,7 @@ bool TouchesWall(int32_t wallX)
 void SoftDrop()
 {
     if (IsBlockedBelow()) {
-        StopSound();
+        StopCue();
         g_softDropSound = 0;
         return;
     }
@@ -37,6 +38,15 @@ void SoftDrop()
 }
 
 }  // namespace
+
+bool ShiftPiece(int32_t direction)
+{
+    // The wall test comes first: beside an edge column lies the neighbouring row, not a wall.
+    if (TouchesWall(direction == kLeft ? kLeftWallX : kRightWallX) || IsBlockedToward(direction))
+        return false;
+    MovePiece(direction);
+    return true;
+}
 
 void PollInput()
 {
@@ -51,16 +61,13 @@ void PollInput()
         SoftDrop();
 
     if (!IsKeyDown(kKeyDown) && g_softDropSound != 0) {
-        StopSound();
+        StopCue();
         g_softDropSound = 0;
     }
 
-    // The wall test comes first: beside an edge column lies the neighbouring row, not a wall.
     if (IsKeyDown(kKeyLeft) && !IsKeyDown(kKeyRight) && CanMovePiece())
-        if (!TouchesWall(kLeftWallX) && !IsBlockedToward(kLeft))
-            MovePiece(kLeft);
+        ShiftPiece(kLeft);
 
     if (IsKeyDown(kKeyRight) && !IsKeyDown(kKeyLeft) && CanMovePiece())
-        if (!TouchesWall(kRightWallX) && !IsBlockedToward(kRight))
-            MovePiece(kRight);
+        ShiftPiece(kRight);
 }

@@ -9,3 +9,7 @@ extern int32_t g_softDropSound;
 
 // One poll of Esc, Down, Left and Right; called by the frame loop on its input clock.
 void PollInput();
+
+// Moves the falling piece one column toward `direction` (kLeft or kRight) as Left or Right does;
+// false, and nothing moves, when a wall or a block is in the way.
+bool ShiftPiece(int32_t direction);

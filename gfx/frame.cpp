@@ -11,9 +11,8 @@
 #include "gfx/surface.h"
 #include "menu/menu.h"
 #include "res/resource_ids.h"
+#include "sound/cues.h"
 
-int32_t g_clientWidth = 480;
-int32_t g_clientHeight = 480;
 int32_t g_flashLevel = 255;
 uint32_t g_framesComposed = 0;
 
@@ -132,7 +131,7 @@ void CopyWhole(const Surface& picture, Spot to)
 
 void DrawMenu()
 {
-    Add(g_menuBackground, 0, 0, {0, 0, g_clientWidth, g_clientHeight});
+    Add(g_menuBackground, 0, 0, {0, 0, kFrameWidth, kFrameHeight});
     Add(g_menuSheet, 0, g_menuPanelY, {kMenuPanelAt.x, kMenuPanelAt.y, kMenuPanelWidth, kMenuPanelHeight});
     if (g_menuScreen == kScreenMain) {
         const MarkerPos left = g_menuArrowLeft[g_menuCursor];
@@ -163,7 +162,7 @@ void DrawBlocks(const Cell* cells, int32_t count)
 void StepFlash()
 {
     if (g_flashLevel == 255)
-        PlayCue(IDR_SOUND_SELECT);
+        Cue(IDR_SOUND_SELECT);
     if (g_flashLevel <= kFlashStep) {
         g_flashLevel = 255;
         g_flashing = 0;
@@ -180,7 +179,7 @@ void StepFlash()
 
 void DrawGame()
 {
-    Add(g_playfieldBackground, 0, 0, {0, 0, g_clientWidth, g_clientHeight});
+    Add(g_playfieldBackground, 0, 0, {0, 0, kFrameWidth, kFrameHeight});
     DrawBlocks(g_well, kVisibleCells);
     DrawBlocks(g_preview, kPreviewCells);
     // The pause panel goes last, so it lies on top when the game is also over.
@@ -194,7 +193,7 @@ void DrawGame()
         StepFlash();
 }
 
-FrameArea WholeFrame() { return {0, 0, g_clientWidth, g_clientHeight}; }
+FrameArea WholeFrame() { return {0, 0, kFrameWidth, kFrameHeight}; }
 
 FrameArea Intersection(FrameArea a, FrameArea b)
 {
@@ -347,7 +346,7 @@ void RedrawNextFrame() { g_frameShown = false; }
 int32_t TakeFirstChangedRow()
 {
     const int32_t first = g_firstChangedRow;
-    g_firstChangedRow = g_clientHeight;
+    g_firstChangedRow = kFrameHeight;
     return first;
 }
 

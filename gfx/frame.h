@@ -6,10 +6,7 @@
 #include <cstddef>
 #include <span>
 
-#include "seam/platform.h"
-
-extern int32_t g_clientWidth;
-extern int32_t g_clientHeight;
+#include "seam/game.h"
 
 // Grey level of the last flash outline; 255 while no outline has been drawn yet.
 extern int32_t g_flashLevel;
@@ -22,11 +19,6 @@ extern uint32_t g_framesComposed;
 // only the rectangles where they differ from the frame shown are composed and shown, and the
 // whole frame after RedrawNextFrame. Called by the frame loop on its frame clock.
 void DrawFrame(WindowHandle window);
-
-// Shows the title menu as the first frame will show it, at once rather than a frame period after
-// the frame loop starts: that first frame is composed and shown all the same, and counted as the
-// first. Called by a backend once its window is on the screen, before anything else it sets up.
-void ShowFirstFrame(WindowHandle window);
 
 // DrawFrame for a replay that runs ahead unseen: the frame counts and advances a running flash as
 // DrawFrame does, but is neither composed nor shown. Called by the replay viewer while it seeks.
@@ -47,12 +39,12 @@ struct StatePart {
 std::span<const StatePart> CompositionState();
 
 // The first row of the back buffer that composing may have changed since the last call;
-// g_clientHeight where nothing was composed, and 0 at the first call. Called by the checksums
+// kFrameHeight where nothing was composed, and 0 at the first call. Called by the checksums
 // after each composed frame.
 int32_t TakeFirstChangedRow();
 
 // Makes the next DrawFrame compose and show the whole frame even if nothing in it changed.
-// Called by the shell when the window has lost its picture (uncovered, say).
+// Called by the game when the window has lost its picture (uncovered, say).
 void RedrawNextFrame();
 
 // Draws `value` right-aligned with its units digit at (x, y) in the frame being composed.

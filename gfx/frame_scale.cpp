@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The scale frames are shown at, and the place of an enlarged frame.
-#include "gfx/frame_scale.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "gfx/frame.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -19,7 +17,7 @@ WindowScale ChooseScale(int32_t scaleOption, float desktopScale, const MonitorAr
     const auto desktop = static_cast<int32_t>(desktopScale + 0.5f);
     const int32_t asked = scaleOption != 0 ? scaleOption : std::clamp(desktop, 1, kLargestScale);
     const bool known = screen.usableWidth > 0 && screen.usableHeight > 0;
-    const int32_t fits = known ? std::min(screen.usableWidth / g_clientWidth, screen.usableHeight / g_clientHeight)
+    const int32_t fits = known ? std::min(screen.usableWidth / kFrameWidth, screen.usableHeight / kFrameHeight)
                                : kLargestScale;
     const int32_t scale = std::max(1, std::min(asked, fits));
     return {scale, scaleOption != 0 && scale < scaleOption};
@@ -51,7 +49,7 @@ float ScaleOfDpi(double dpi)
 
 FramePlace PlaceFrame(int32_t width, int32_t height, int32_t windowedScale, bool fullscreen)
 {
-    const int32_t fits = std::min(width / g_clientWidth, height / g_clientHeight);
+    const int32_t fits = std::min(width / kFrameWidth, height / kFrameHeight);
     const int32_t scale = std::max(1, fullscreen ? fits : std::min(windowedScale, fits));
-    return {scale, (width - g_clientWidth * scale) / 2, (height - g_clientHeight * scale) / 2};
+    return {scale, (width - kFrameWidth * scale) / 2, (height - kFrameHeight * scale) / 2};
 }

@@ -56,18 +56,6 @@ void Surface::LoadFromResource(ModuleHandle instance, CanvasHandle dc, int32_t r
     MeasurePicture(m_bitmap, &m_width, &m_height);
 }
 
-void Surface::LoadFromFile(CanvasHandle dc, const char* path)
-{
-    if (m_dc != nullptr)
-        Release();
-    m_dc = NewCanvas(dc);
-    m_bitmap = LoadFilePicture(dc, path);
-    if (m_bitmap == nullptr)
-        ShowMessage("Error Loading BitMap", "Bitmap Loader", true);
-    m_oldBitmap = SelectPicture(m_dc, m_bitmap);
-    MeasurePicture(m_bitmap, &m_width, &m_height);
-}
-
 void Surface::CreateBlank(CanvasHandle dc, int32_t width, int32_t height)
 {
     if (m_dc != nullptr)

@@ -9,14 +9,13 @@
 class Surface {
 public:
     Surface();
-    virtual ~Surface();
+    ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
     void Reset();
     void Release();
     void LoadFromResource(ModuleHandle instance, CanvasHandle dc, int32_t resourceId);
-    void LoadFromFile(CanvasHandle dc, const char* path);
     void CreateBlank(CanvasHandle dc, int32_t width, int32_t height);
 
     CanvasHandle DeviceContext() const { return m_dc; }

@@ -28,7 +28,7 @@ constexpr int32_t kQuarterGlyph = 13, kHalfGlyph = 14, kPauseGlyph = 15, kPlayGl
 // Where the bar's parts lie, from its top-left corner.
 constexpr int32_t kSignX = 6, kTimeX = 20, kSpeedRight = 474, kTextY = 5;
 
-FrameArea Strip() { return {0, g_clientHeight - kViewerBarHeight, g_clientWidth, kViewerBarHeight}; }
+FrameArea Strip() { return {0, kFrameHeight - kViewerBarHeight, kFrameWidth, kViewerBarHeight}; }
 
 void DrawGlyph(int32_t glyph, int32_t x, int32_t y)
 {
@@ -78,7 +78,7 @@ void SetUpViewerBar(WindowHandle window)
 {
     const CanvasHandle windowCanvas = TakeWindowCanvas(window);
     g_barSheet.LoadFromResource(g_instance, windowCanvas, IDB_VIEWER_BAR);
-    g_overFrame.CreateBlank(windowCanvas, g_clientWidth, g_clientHeight);
+    g_overFrame.CreateBlank(windowCanvas, kFrameWidth, kFrameHeight);
     GiveBackWindowCanvas(window, windowCanvas);
 }
 
@@ -88,7 +88,7 @@ void ShowViewerBar(WindowHandle window, const ViewerBar& bar)
     const CanvasHandle over = g_overFrame.DeviceContext();
     CopyRect(over, strip.x, strip.y, strip.width, strip.height, g_backBuffer.DeviceContext(), strip.x, strip.y);
     const int32_t top = strip.y + std::clamp(bar.sunkPx, 0, kViewerBarHeight);
-    CopyRect(over, 0, top, strip.width, g_clientHeight - top, g_barSheet.DeviceContext(), 0, 0);
+    CopyRect(over, 0, top, strip.width, kFrameHeight - top, g_barSheet.DeviceContext(), 0, 0);
     const uint32_t lengthMs = std::max(bar.lengthMs, 1u);
     const auto filled = static_cast<int32_t>(uint64_t{kTrackWidth} * std::min(bar.ms, lengthMs) / lengthMs);
     CopyRect(over, kTrackX, top + kTrackY, filled, kTrackHeight, g_barSheet.DeviceContext(), 0, kFilledTrackY);

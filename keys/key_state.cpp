@@ -91,6 +91,7 @@ void GainFocus() { g_focused = true; }
 void LoseFocus()
 {
     g_focused = false;
+    g_pollAnswered = false;
     g_holderCount = 0;
     for (KeyAtPoll& state : g_keys)
         state.pressedSincePoll = state.platformHeldAtPoll = false;

@@ -76,7 +76,7 @@ Pad* FindPad(int32_t id)
 }
 
 // The pad `id`, new ones with nothing pushed yet; null when too many are plugged in.
-Pad* PadCalled(int32_t id)
+Pad* FindOrAddPad(int32_t id)
 {
     if (Pad* pad = FindPad(id); pad != nullptr)
         return pad;
@@ -96,7 +96,7 @@ void QueueKeyDown(int32_t key)
 
 void NotePad(int32_t id, const PadState& state)
 {
-    Pad* pad = PadCalled(id);
+    Pad* pad = FindOrAddPad(id);
     if (pad == nullptr)
         return;
     for (size_t c = 0; c < kControlCount; ++c) {

@@ -2,10 +2,13 @@
 // Key-down handling for the menu, pause, restart and rotation, and the new-game reset.
 #include "menu/menu.h"
 
+#include <algorithm>
+
 #include "game/playfield.h"
 #include "game/rotation.h"
 #include "seam/inputs.h"
 #include "res/resource_ids.h"
+#include "sound/cues.h"
 
 int32_t g_menuScreen = 0;
 int32_t g_menuPanelY = 0;
@@ -50,7 +53,7 @@ bool InScreen(int32_t screen) { return g_inMenu != 0 && g_menuScreen == screen; 
 
 bool IsPlaying() { return g_gameOver == 0 && g_paused == 0 && g_inMenu == 0; }
 
-void Click() { PlayCue(IDR_SOUND_CLICK); }
+void Click() { Cue(IDR_SOUND_CLICK); }
 
 void OpenScreen(int32_t screen)
 {
@@ -74,59 +77,41 @@ void OnEscape()
     }
 }
 
-void OnUp()
+// Up turns the falling piece in play, unless its pivot stands against a wall.
+void TurnFallingPiece()
 {
     // No piece is falling between a new game's reset and its first gravity step.
-    if (IsPlaying() && g_piece[0].falling != 0) {
-        const int32_t pivotX = g_well[g_piece[0].cell].x;
-        if (pivotX != kLeftWallX && pivotX != kRightWallX) {
-            Click();
-            RotatePiece();
-        }
-    }
-    if (InScreen(kScreenMain)) {
-        g_menuCursor -= 1;
-        if (g_menuCursor < 0)
-            g_menuCursor = kItemExit;
-        Click();
-    }
-    if (InScreen(kScreenStartLevel)) {
-        g_startLevel += 1;
-        if (g_startLevel > kMaxStartLevel)
-            g_startLevel = kMaxStartLevel;
-        Click();
-    }
-    if (InScreen(kScreenDifficulty)) {
-        g_difficultyCursor -= 1;
-        g_difficulty -= 1;
-        if (g_difficultyCursor < 0) {
-            g_difficulty = kDifficulties;
-            g_difficultyCursor = kDifficulties - 1;
-        }
-        Click();
-    }
+    if (!IsPlaying() || g_piece[0].falling == 0)
+        return;
+    const int32_t pivotX = g_well[g_piece[0].cell].x;
+    if (pivotX == kLeftWallX || pivotX == kRightWallX)
+        return;
+    Click();
+    RotatePiece();
 }
 
-void OnDown()
+// Up (`step` -1) and Down (+1) on the menu's screens: the cursor moves a row and wraps round;
+// the starting level goes the other way, Up raising it, and stops at 1 and 99; the difficulty
+// moves as a cursor does.
+void StepMenu(int32_t step)
 {
     if (InScreen(kScreenMain)) {
-        g_menuCursor += 1;
-        if (g_menuCursor > kItemExit)
-            g_menuCursor = kItemStart;
+        g_menuCursor += step;
+        if (g_menuCursor < kItemStart || g_menuCursor > kItemExit)
+            g_menuCursor = step < 0 ? kItemExit : kItemStart;
         Click();
     }
     if (InScreen(kScreenStartLevel)) {
-        g_startLevel -= 1;
-        if (g_startLevel < 1)
-            g_startLevel = 1;
+        const int64_t level = int64_t{g_startLevel} - step;
+        g_startLevel = static_cast<uint32_t>(std::clamp<int64_t>(level, 1, kMaxStartLevel));
         Click();
     }
     if (InScreen(kScreenDifficulty)) {
-        g_difficultyCursor += 1;
-        g_difficulty += 1;
-        if (g_difficultyCursor > kDifficulties - 1) {
-            g_difficultyCursor = 0;
-            g_difficulty = 1;
+        g_difficultyCursor += step;
+        g_difficulty += step;
+        if (g_difficultyCursor < 0 || g_difficultyCursor > kDifficulties - 1) {
+            g_difficultyCursor = step < 0 ? kDifficulties - 1 : 0;
+            g_difficulty = g_difficultyCursor + 1;
         }
         Click();
     }
@@ -136,7 +121,7 @@ void OnEnter()
 {
     if (g_inMenu == 0)
         return;
-    PlayCue(IDR_SOUND_SELECT);
+    Cue(IDR_SOUND_SELECT);
     if (g_menuScreen > kScreenMain) {
         OpenScreen(kScreenMain);
         return;
@@ -178,8 +163,11 @@ void HandleKeyDown(int32_t key)
 {
     switch (key) {
     case kKeyEscape: OnEscape(); break;
-    case kKeyUp: OnUp(); break;
-    case kKeyDown: OnDown(); break;
+    case kKeyUp:
+        TurnFallingPiece();
+        StepMenu(-1);
+        break;
+    case kKeyDown: StepMenu(1); break;
     case kKeyEnter: OnEnter(); break;
     case kKeySpace: OnSpace(); break;
     default: break;

@@ -10,7 +10,8 @@
 //   0x98       a message that means nothing to the game
 //   0x99       a redraw request: the window lost its picture
 //   0x9A       the window lost the keyboard focus
-//   0x9B       the quit message; the exit code follows as 4 bytes, little-endian, signed
+//   0x9B       the quit message; the exit code follows as 4 bytes, little-endian, signed: 0,
+//              the only code the game quits with
 //   0xA0       a tick reading, its value following as 4 bytes, little-endian
 //   0xC0-0xFF  the last tick read again, 2 to 65 times (the byte minus 0xBE)
 //
@@ -42,6 +43,7 @@ constexpr uint8_t kFocusLostMessage = 0x9A;
 constexpr uint8_t kQuitMessage = 0x9B;
 constexpr uint8_t kTickValue = 0xA0;
 constexpr uint8_t kRepeatFirst = 0xC0;
+constexpr int32_t kQuitCode = 0;  // the menu's Exit, a closed window and a signal all quit with it
 constexpr uint32_t kMostRepeats = 65;
 constexpr uint32_t kRepeatBias = 0xBE;
 
@@ -130,7 +132,13 @@ ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault)
     } else if (tag == kFocusLostMessage) {
         *record = MessageRecord(MessageKind::kFocusLost, 0);
     } else if (tag == kQuitMessage) {
-        *record = MessageRecord(MessageKind::kQuit, static_cast<int32_t>(Read32(cursor.bytes + at + 1)));
+        const int32_t exitCode = static_cast<int32_t>(Read32(cursor.bytes + at + 1));
+        if (exitCode != kQuitCode) {
+            *fault = "corrupted: the quit message gives the exit code " + std::to_string(exitCode) +
+                     ", which the game never quits with," + At(at);
+            return ReadResult::kMalformed;
+        }
+        *record = MessageRecord(MessageKind::kQuit, exitCode);
     } else if (tag == kTickValue) {
         cursor.lastTick = Read32(cursor.bytes + at + 1);
         *record = TickRecord(cursor.lastTick);
@@ -225,4 +233,40 @@ std::vector<uint8_t> ReplayOf(const std::vector<Record>& records)
         WriteRecord(writer, record);
     WriteHeldRepeats(writer);
     return writer.bytes;
+}
+
+uint64_t RepeatsAhead(const ReplayCursor& cursor)
+{
+    uint64_t count = cursor.repeatsLeft;
+    for (size_t at = cursor.offset; at < cursor.size; ++at) {
+        const uint8_t tag = cursor.bytes[at];
+        if (tag == 0)
+            count += 1;
+        else if (tag >= kRepeatFirst)
+            count += tag - kRepeatBias;
+        else
+            break;
+    }
+    return count;
+}
+
+void PassOverRepeats(ReplayCursor& cursor, uint64_t count)
+{
+    const uint32_t fromLastRecord = count < cursor.repeatsLeft ? static_cast<uint32_t>(count) : cursor.repeatsLeft;
+    cursor.repeatsLeft -= fromLastRecord;
+    count -= fromLastRecord;
+    // In locals: the cursor's fields written through at every byte would cost more than the rest.
+    size_t offset = cursor.offset;
+    while (count > 0) {
+        const uint8_t tag = cursor.bytes[offset++];
+        const uint32_t readings = tag == 0 ? 1 : tag - kRepeatBias;
+        if (readings > count) {
+            cursor.repeatsLeft = readings - static_cast<uint32_t>(count);
+            break;
+        }
+        count -= readings;
+    }
+    if (offset != cursor.offset)
+        cursor.recordAt = offset - 1;
+    cursor.offset = offset;
 }

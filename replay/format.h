@@ -45,6 +45,11 @@ bool OpenReplay(ReplayCursor& cursor, const uint8_t* bytes, size_t size, std::st
 // A torn record leaves the cursor before it, so that reading can go on when more bytes come.
 ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault);
 
+// How many readings of the last tick come next, before any other record, and passing over
+// `count` of them (no more than that many).
+uint64_t RepeatsAhead(const ReplayCursor& cursor);
+void PassOverRepeats(ReplayCursor& cursor, uint64_t count);
+
 // A replay as it is recorded: the bytes not yet written out, and what the next records build on.
 struct ReplayWriter {
     std::vector<uint8_t> bytes;

@@ -10,12 +10,14 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <system_error>
 #include <vector>
 
 #include "keys/keys.h"
 #include "replay/format.h"
+#include "seam/files.h"
 #include "seam/inputs.h"
 
 namespace {
@@ -28,6 +30,7 @@ uint32_t g_lastTick = 0;
 // Recording: the file, the records not yet written to it, and the ticks the file holds.
 std::FILE* g_recording = nullptr;
 std::string g_recordingPath;
+bool g_recordingMade = false;  // a new file, which a run refused after all takes away again
 ReplayWriter g_writer;
 bool g_recordingFailed = false;
 uint32_t g_lastFlushTick = 0;
@@ -44,6 +47,9 @@ constexpr uint32_t kFlushEveryMs = 250;
 // No game comes near this: a day of play records about 20 MB.
 constexpr size_t kMostReplayBytes = size_t{256} << 20;
 constexpr size_t kReadChunkBytes = 64 * 1024;
+// A replay is read in slices of about this long, between which the platform runs: the page
+// answers, and the game it shows goes on, while a long file is read.
+constexpr uint32_t kReadSliceMs = 8;
 
 // Replaying: the whole file, where it stands, where it was cut short if it was, and how the
 // recorded time maps onto the live.
@@ -61,6 +67,14 @@ bool g_ranOut = false;
 uint32_t g_firstTickHeld = 0;
 // The recorded tick g_paceRecordedTick is due at the live tick g_paceLiveTick, and recorded time
 // runs g_paceTimes / g_paceOver as fast as the live.
+// The pass of the frame loop as the replay plays it: whether it began after a wait with no
+// reading before its message, how many readings came since its message, and whether they all
+// read one tick.
+bool g_passAfterBareWait = false;
+bool g_waited = false;
+uint32_t g_readingsBeforeMessage = 0;
+uint32_t g_readingsAfterMessage = 0;
+bool g_passAtOneTick = true;
 bool g_pacingStarted = false;
 uint32_t g_paceRecordedTick = 0;
 uint32_t g_paceLiveTick = 0;
@@ -121,6 +135,27 @@ bool NextIsMessage()
            record.kind == RecordKind::kMessage;
 }
 
+// Notes a reading of the replay in the pass that reads it.
+void NoteReading(uint32_t tick)
+{
+    if (g_readingsAfterMessage > 0 && tick != g_lastTick)
+        g_passAtOneTick = false;
+    g_readingsAfterMessage += 1;
+    g_readingsBeforeMessage += 1;
+}
+
+// A pass that took no message and read one tick throughout, and whose top read nothing (no clock
+// was stopped), found nothing due and waited; the passes after it, while the file reads that tick
+// again, find the same and wait the same: passing over their readings at once is playing them.
+// A file of nothing but such readings, however long, so plays in the time it takes to read.
+void PassOverIdlePasses()
+{
+    if (!g_passAfterBareWait || !g_passAtOneTick || g_readingsAfterMessage == 0)
+        return;
+    const uint64_t ahead = RepeatsAhead(g_cursor);
+    PassOverRepeats(g_cursor, ahead - ahead % g_readingsAfterMessage);
+}
+
 [[noreturn]] void WrongRecord(const char* expected)
 {
     StopReplay(std::string("corrupted: ") + expected + " was due at byte " +
@@ -145,7 +180,7 @@ void Pace(uint32_t recordedTick)
     while (static_cast<int32_t>(due - LiveTickCount()) > 0) {
         WaitForLiveMessage(due);
         Message message;
-        if (!TakeLiveMessage(&message))
+        if (!TakeBackendMessage(&message))
             continue;
         if (g_keepLiveMessages) {
             g_keptMessages.push_back(message);
@@ -159,34 +194,34 @@ void Pace(uint32_t recordedTick)
 
 // ---- Recording ----
 
-// A file already there holds an earlier game, or something else the player keeps.
-bool IsFileThere(const char* path)
+bool IsStandardStream(const char* path) { return std::strcmp(path, "-") == 0; }
+
+// How a line names the file: `-` is standard output.
+std::string NameOf(const char* path) { return IsStandardStream(path) ? "standard output" : path; }
+
+std::string CannotWrite(const char* path, int error)
 {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return "cannot write " + NameOf(path) + ": " + WhyFileFails(path, error);
 }
 
-// Opens `path` for a new recording; appending leaves a file made meanwhile by another program
-// as it was, and is refused as well.
-std::FILE* CreateRecordingFile(const char* path, std::string* fault)
+// What the system knows the file by: `-` is standard output when written, input when read.
+bool IdOfNamed(const char* path, bool written, FileId* id)
 {
-    const std::string exists = std::string(path) + " already exists: a recording goes into a new file";
-    if (IsFileThere(path)) {
-        *fault = exists;
-        return nullptr;
-    }
-    std::FILE* file = std::fopen(path, "ab");
-    if (file == nullptr) {
-        *fault = std::string("cannot write ") + path + ": " + WhyFileFails(path, errno);
-        return nullptr;
-    }
-    std::error_code error;
-    if (IsFileThere(path) && std::filesystem::file_size(path, error) != 0) {
-        std::fclose(file);
-        *fault = exists;
-        return nullptr;
-    }
-    return file;
+    if (IsStandardStream(path))
+        return FileIdOf(written ? stdout : stdin, id);
+    return FileIdAt(path, id);
+}
+
+std::string AlreadyThere(const char* path)
+{
+    return std::string(path) + " already exists: a recording goes into a new file";
+}
+
+// Whether `status` is a device, a pipe or a socket: written as it is.
+bool IsWrittenAsItIs(const std::filesystem::file_status& status)
+{
+    return std::filesystem::is_character_file(status) || std::filesystem::is_fifo(status) ||
+           std::filesystem::is_socket(status);
 }
 
 // After a failed write, the file closed: the player is told at once, and the game goes on
@@ -195,7 +230,7 @@ void GiveUpRecording(int error)
 {
     const uint32_t recordedMs = g_anyTickOnFile ? g_lastTickOnFile - g_firstTickRecorded : 0;
     std::fprintf(stderr, "Lodestack: %s could not be written: %s; the recording ends at %.1f s\n",
-                 g_recordingPath.c_str(), Reason(error).c_str(), recordedMs / 1000.0);
+                 NameOf(g_recordingPath.c_str()).c_str(), Reason(error).c_str(), recordedMs / 1000.0);
     std::fflush(stderr);
     g_recording = nullptr;
     g_recordingFailed = true;
@@ -249,7 +284,8 @@ struct ReplayCheck {
 };
 
 // Checks the records that have come whole; false, with the fault, at a malformed one. Repeated
-// readings of one tick are passed over at once: they hold nothing to check.
+// readings of one tick are passed over at once, a run of them together: they hold nothing to
+// check.
 bool CheckNewRecords(ReplayCheck& check, bool atEnd, std::string* fault)
 {
     check.cursor.bytes = g_replay.data();
@@ -265,11 +301,17 @@ bool CheckNewRecords(ReplayCheck& check, bool atEnd, std::string* fault)
         Record record{};
         switch (ReadRecord(check.cursor, &record, fault)) {
         case ReadResult::kRecord:
+            if (check.ended) {
+                *fault = "corrupted: a record after the game's end at byte " + std::to_string(check.cursor.recordAt);
+                return false;
+            }
             check.cursor.repeatsLeft = 0;
             if (record.kind == RecordKind::kTick && !check.anyTick) {
                 check.anyTick = true;
                 check.firstTick = record.tick;
             }
+            if (record.kind == RecordKind::kTick)
+                PassOverRepeats(check.cursor, RepeatsAhead(check.cursor));
             if (record.kind == RecordKind::kMessage && record.message.kind == MessageKind::kQuit)
                 check.ended = true;
             break;
@@ -285,7 +327,12 @@ bool CheckNewRecords(ReplayCheck& check, bool atEnd, std::string* fault)
 bool ReadAndCheck(const char* path, std::FILE* file, ReplayCheck& check, std::string* fault)
 {
     std::vector<uint8_t> chunk(kReadChunkBytes);
+    uint32_t sliceStartTick = LiveTickCount();
     for (;;) {
+        if (LiveTickCount() - sliceStartTick >= kReadSliceMs) {
+            YieldToPlatform();
+            sliceStartTick = LiveTickCount();
+        }
         const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
         if (got == 0 && std::ferror(file)) {
             *fault = "cannot be read: " + WhyFileFails(path, errno);
@@ -307,6 +354,8 @@ bool ReadAndCheck(const char* path, std::FILE* file, ReplayCheck& check, std::st
 // Opens the replay file, refusing a file larger than any game before reading a byte.
 std::FILE* OpenReplayFile(const char* path, std::string* fault)
 {
+    if (IsStandardStream(path))
+        return StandardStreamAsBytes(stdin);
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > kMostReplayBytes) {
         *fault = "larger than any recorded game: more than " + std::to_string(kMostReplayBytes) + " bytes";
@@ -320,28 +369,117 @@ std::FILE* OpenReplayFile(const char* path, std::string* fault)
 
 }  // namespace
 
-bool StartRecording(const char* path, std::string* fault)
+bool TakeBackendMessage(Message* message)
 {
-    g_recording = CreateRecordingFile(path, fault);
-    if (g_recording == nullptr)
-        return false;
+    ReadPads();
+    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
+        *message = {MessageKind::kKeyDown, padKey};
+        return true;
+    }
+    return TakeLiveMessage(message);
+}
+
+void BeginRecording(const char* path)
+{
     g_recordingPath = path;
+    g_recording = nullptr;
+    g_recordingMade = false;
     g_recordingFailed = false;
     g_anyTickRecorded = false;
     g_liveOffsetMs = 0;
     g_headerOnFile = false;
     g_anyTickOnFile = false;
     g_lastTickOnFile = 0;
-    std::setvbuf(g_recording, nullptr, _IONBF, 0);
     WriteHeader(g_writer);
     g_mode = Mode::kRecording;
+}
+
+bool OpenRecordingFile(std::string* fault)
+{
+    const char* path = g_recordingPath.c_str();
+    g_recording = IsStandardStream(path) ? StandardStreamAsBytes(stdout) : CreateNewFile(path);
+    if (g_recording == nullptr) {
+        *fault = errno == EEXIST ? AlreadyThere(path) : CannotWrite(path, errno);
+        return false;
+    }
+    std::setvbuf(g_recording, nullptr, _IONBF, 0);
+    // Only a file it made itself is a regular file: one already there is refused.
+    std::error_code error;
+    g_recordingMade = !IsStandardStream(path) && std::filesystem::is_regular_file(path, error);
     FlushRecording();
     return true;
 }
 
+bool StartRecording(const char* path, std::string* fault)
+{
+    BeginRecording(path);
+    if (OpenRecordingFile(fault))
+        return true;
+    g_mode = Mode::kLive;
+    return false;
+}
+
+void DiscardRecordingFile()
+{
+    if (g_recording == nullptr)
+        return;
+    std::fclose(g_recording);
+    g_recording = nullptr;
+    std::error_code ignored;
+    if (g_recordingMade)
+        std::filesystem::remove(g_recordingPath, ignored);
+    g_mode = Mode::kLive;
+}
+
+bool CheckOutputName(const char* path, bool newFile, std::string* fault)
+{
+    if (IsStandardStream(path))
+        return true;
+    std::error_code error;
+    const std::filesystem::file_status link = std::filesystem::symlink_status(path, error);
+    if (std::filesystem::exists(link) || std::filesystem::is_symlink(link)) {
+        const std::filesystem::file_status target = std::filesystem::status(path, error);
+        if (std::filesystem::is_directory(target))
+            *fault = CannotWrite(path, EISDIR);
+        else if (newFile && !IsWrittenAsItIs(target))
+            *fault = AlreadyThere(path);
+        else
+            return true;
+        return false;
+    }
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::filesystem::file_status folderStatus = std::filesystem::status(folder, error);
+    if (std::filesystem::is_directory(folderStatus))
+        return true;
+    *fault = CannotWrite(path, std::filesystem::exists(folderStatus) ? ENOTDIR : ENOENT);
+    return false;
+}
+
+bool OneFile(const char* first, bool firstWritten, const char* second, bool secondWritten)
+{
+    FileId firstId{}, secondId{};
+    const bool firstThere = IdOfNamed(first, firstWritten, &firstId);
+    const bool secondThere = IdOfNamed(second, secondWritten, &secondId);
+    if (firstThere && secondThere)
+        return firstId == secondId;
+    if (firstThere || secondThere)
+        return false;
+    // Neither is made yet: the same name, however spelt, is one file to be.
+    if (IsStandardStream(first) || IsStandardStream(second))
+        return IsStandardStream(first) && IsStandardStream(second) && firstWritten == secondWritten;
+    std::error_code firstError, secondError;
+    const std::filesystem::path firstPath = std::filesystem::weakly_canonical(first, firstError);
+    const std::filesystem::path secondPath = std::filesystem::weakly_canonical(second, secondError);
+    if (firstError || secondError)
+        return std::strcmp(first, second) == 0;
+    return firstPath == secondPath;
+}
+
 bool StartReplay(const char* path, bool paced, std::string* fault)
 {
-    g_replayPath = path;
+    g_replayPath = IsStandardStream(path) ? "standard input" : path;
     g_replay.clear();
     std::string fileFault;
     ReplayCheck check;
@@ -353,10 +491,10 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
         fileFault = "cannot be read: " + Reason(ENOMEM);
         read = false;
     }
-    if (file != nullptr)
+    if (file != nullptr && file != stdin)
         std::fclose(file);
     if (!read) {
-        *fault = std::string(path) + ": " + fileFault;
+        *fault = g_replayPath + ": " + fileFault;
         g_replay.clear();
         return false;
     }
@@ -368,6 +506,8 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
     OpenReplay(g_cursor, g_replay.data(), playedBytes, &fileFault);
     g_paced = paced;
     g_lastTick = 0;
+    g_waited = false;
+    g_passAfterBareWait = false;
     g_mode = Mode::kReplaying;
     return true;
 }
@@ -417,7 +557,15 @@ void FlushRecording()
     }
 }
 
-const std::string& RecordingPath() { return g_recordingPath; }
+void CopyRecordingWhole(const char* path)
+{
+    FlushRecording();
+    std::ifstream recorded(g_recordingPath, std::ios::binary);
+    std::ofstream saved(path, std::ios::binary | std::ios::trunc);
+    saved << recorded.rdbuf();
+    const std::vector<uint8_t> ending = EndOfRecordingCopy();
+    saved.write(reinterpret_cast<const char*>(ending.data()), static_cast<std::streamsize>(ending.size()));
+}
 
 std::vector<uint8_t> EndOfRecordingCopy()
 {
@@ -444,6 +592,7 @@ uint32_t TickCount()
             WrongRecord("a tick reading");
         if (g_paced)
             Pace(record.tick);
+        NoteReading(record.tick);
         g_lastTick = record.tick;
         break;
     }
@@ -478,13 +627,13 @@ bool TakeMessage(Message* message)
     FlushIfDue();
     switch (g_mode) {
     case Mode::kLive: {
-        const bool taken = TakeLiveMessage(message);
+        const bool taken = TakeBackendMessage(message);
         if (taken && message->kind == MessageKind::kKeyDown)
             message->value = WithoutShift(message->value);
         return taken;
     }
     case Mode::kRecording: {
-        if (!TakeLiveMessage(message))
+        if (!TakeBackendMessage(message))
             return false;
         if (message->kind == MessageKind::kKeyDown)
             message->value = WithoutShift(message->value);
@@ -498,6 +647,10 @@ bool TakeMessage(Message* message)
     }
     case Mode::kReplaying: break;
     }
+    g_passAfterBareWait = g_waited && g_readingsBeforeMessage == 0;
+    g_waited = false;
+    g_readingsAfterMessage = 0;
+    g_passAtOneTick = true;
     // A message was taken in this pass exactly when the recording has one next: nothing else
     // is read between the top of a pass and its message.
     if (RunsOut() || !NextIsMessage())
@@ -516,17 +669,31 @@ void AskToQuit(int32_t exitCode)
 void WaitForMessage(uint32_t dueTick)
 {
     // A replay keeps its time in TickCount: the next reading is the moment the wait ended.
-    if (g_mode != Mode::kReplaying)
+    if (g_mode != Mode::kReplaying) {
         WaitForLiveMessage(dueTick - g_liveOffsetMs);
+        return;
+    }
+    PassOverIdlePasses();
+    g_waited = true;
+    g_readingsBeforeMessage = 0;
 }
 
-ReplayPlace CurrentReplayPlace() { return {g_cursor, g_lastTick, g_ranOut}; }
+ReplayPlace CurrentReplayPlace()
+{
+    return {g_cursor, g_lastTick, g_ranOut, g_passAfterBareWait, g_waited, g_passAtOneTick, g_readingsBeforeMessage,
+            g_readingsAfterMessage};
+}
 
 void ReturnToReplayPlace(const ReplayPlace& place)
 {
     g_cursor = place.cursor;
     g_lastTick = place.lastTick;
     g_ranOut = place.ranOut;
+    g_passAfterBareWait = place.passAfterBareWait;
+    g_waited = place.waited;
+    g_passAtOneTick = place.passAtOneTick;
+    g_readingsBeforeMessage = place.readingsBeforeMessage;
+    g_readingsAfterMessage = place.readingsAfterMessage;
 }
 
 uint32_t ReplayFirstTick() { return g_firstTickHeld; }
@@ -563,11 +730,14 @@ uint32_t RepeatsRead()
 
 bool TakeOverReplay(const char* path, std::string* fault)
 {
-    std::FILE* file = CreateRecordingFile(path, fault);
-    if (file == nullptr)
+    std::FILE* file = CreateNewFile(path);
+    if (file == nullptr) {
+        *fault = errno == EEXIST ? AlreadyThere(path) : CannotWrite(path, errno);
         return false;
+    }
     g_recording = file;
     g_recordingPath = path;
+    g_recordingMade = true;
     g_recordingFailed = false;
     std::setvbuf(g_recording, nullptr, _IONBF, 0);
     // The replay's own bytes up to here; a record of repeated readings read in part is counted

@@ -9,13 +9,37 @@
 
 #include "replay/format.h"
 
-// From the next input on, every input is also written to a new replay file at `path`, whose
-// header is written at once. A file already there is never written over; a device or a pipe is
-// written to. False, with the reason, when the file cannot be made.
+// Whether an output can go to `path`: `-` (standard output), a folder that is there, and in it
+// a file that is not a folder; with `newFile`, a name that is free, or a device or a pipe. False,
+// with the reason. Asked of every output before the window is made: the run goes ahead only if
+// all of them can be written.
+bool CheckOutputName(const char* path, bool newFile, std::string* fault);
+
+// Whether two names lead to one file, by what the system knows the file by (never its name
+// alone): `-` is standard output where `written`, standard input elsewhere. Names of which
+// neither is there yet are one file when they are one path.
+bool OneFile(const char* first, bool firstWritten, const char* second, bool secondWritten);
+
+// From the next input on, every input is also recorded for a new replay file at `path` (`-`
+// for standard output), header first. The file is made by OpenRecordingFile; until then the
+// records wait.
+void BeginRecording(const char* path);
+
+// Makes the recording's file, in the same step that finds the name free: a file already there
+// is never written over; a device or a pipe is written to. Writes what waits. False, with the
+// reason, when the file cannot be made. Called once the window is made.
+bool OpenRecordingFile(std::string* fault);
+
+// Closes the recording's file and takes away the file it made: another output of the run was
+// refused after all, and a refused run makes no file.
+void DiscardRecordingFile();
+
+// BeginRecording and OpenRecordingFile at once, where no window comes between; back to live
+// inputs when the file cannot be made.
 bool StartRecording(const char* path, std::string* fault);
 
-// From the next input on, every input comes from the replay file at `path`, read and checked
-// first. `paced` keeps the recorded time between readings; otherwise it plays as fast as it can.
+// From the next input on, every input comes from the replay file at `path` (`-` for standard
+// input), read and checked first. `paced` keeps the recorded time between readings; otherwise it plays as fast as it can.
 // False, with the reason, when the file cannot be read, is malformed, or is larger than any game.
 bool StartReplay(const char* path, bool paced, std::string* fault);
 
@@ -37,19 +61,13 @@ uint32_t LastTickRead();
 // Back to live inputs: a recording is written out and closed, a replay let go.
 void StopJournal();
 
-// Writes out what is recorded so far; the file then ends where the game stands. The journal
-// does so itself at the top of the first pass a quarter of a second after the last time, and at
-// the quit message; a backend calls it before it must end the process at once.
-void FlushRecording();
+// FlushRecording (seam/game.h) writes out what is recorded so far. The journal calls it itself
+// at the top of the first pass a quarter of a second after the last time, and at the quit message.
 
 // The bytes that make a copy of the recording, written out just now between two passes, a whole
 // recording while the game goes on: the platform's close, taken at the top of the next pass. None
 // when nothing is being recorded, or the recording has its end already.
 std::vector<uint8_t> EndOfRecordingCopy();
-
-// The file the game is recorded to: --record's, or the one a replay taken over records on into;
-// empty when none is.
-const std::string& RecordingPath();
 
 // The system's reason why `path` could not be opened or read, `error` being errno: in the same
 // words on every system, so a folder is "Is a directory" where Windows only denies access.
@@ -66,6 +84,10 @@ struct ReplayPlace {
     ReplayCursor cursor;
     uint32_t lastTick;
     bool ranOut;
+    // The pass under way as the journal follows it, so that a replay gone back to passes over
+    // the same idle passes in bulk as it did the first time.
+    bool passAfterBareWait, waited, passAtOneTick;
+    uint32_t readingsBeforeMessage, readingsAfterMessage;
 };
 ReplayPlace CurrentReplayPlace();
 void ReturnToReplayPlace(const ReplayPlace& place);
@@ -76,6 +98,11 @@ uint32_t ReplayLastTick();
 
 // The tick the next tick reading will give; false when the records hold no more.
 bool NextReplayTick(uint32_t* tick);
+
+// The backend's next message, taken without waiting: the pads are read first, and their
+// key-downs come before the platform's own messages. Taken by the journal for TakeMessage, and by
+// the viewer for the player's messages, which a replay never holds.
+bool TakeBackendMessage(Message* message);
 
 // Watched in the viewer: a live message taken while a paced tick waits is kept for the viewer,
 // to take with TakeKeptMessage, and the waits of the ticks after it are left out until it is.

@@ -1,10 +1,26 @@
 // SPDX-License-Identifier: MIT
-// The seam: the only way the game reaches the clock, the keys, sound, the window and its pixels.
-// Each backend (platform/sdl, platform/win32, platform/web, platform/fake) defines the functions
-// below; one is chosen at link time. What the game reads through them is in seam/inputs.h.
+// The seam, the half a backend defines: the only way the game reaches the clock, the keys,
+// sound, the window and its pixels. Each backend (platform/sdl, platform/win32, platform/web,
+// platform/headless, platform/fake) defines every function below; one is chosen at link time.
+// The other half, what a backend may call in the game, is seam/game.h.
 #pragma once
 
 #include <cstdint>
+
+// The frame's size in pixels: a window shows it at a whole scale.
+constexpr int32_t kFrameWidth = 480;
+constexpr int32_t kFrameHeight = 480;
+
+// The window's title, and the caption of its message boxes.
+constexpr const char* kWindowTitle = "Lodestack";
+
+// What the command line asks of a backend, handed down to CreateMainWindow.
+struct PlatformOptions {
+    int32_t scale = 0;          // --scale N: frames shown at 1 to 8 times; 0 follows the desktop
+    bool headless = false;      // --headless: a window on no display, and no pads
+    bool forChecksums = false;  // a replay played for its checksums: as fast as it goes, seen and
+                                // heard by nobody, with no message taken from the platform
+};
 
 // Key codes the rules speak; backends translate their own key codes into these.
 enum Key : int32_t {
@@ -59,50 +75,19 @@ using WindowHandle = PlatformWindow*;
 using CanvasHandle = PlatformCanvas*;
 using PictureHandle = PlatformPicture*;
 
-// ---- The clock, the keys and the messages ----
+// ---- At start-up: the window ----
 
-// The platform's millisecond counter, wrapping at 2^32. Read by the journal for TickCount.
-uint32_t LiveTickCount();
-
-// Whether the platform itself says the game key `key` is held at this moment, where it can (a
-// key state it keeps, as Windows does); false where the backend tells the key state what is
-// held instead (keys/keys.h). Asked by the key state at the first question of each poll.
-bool KeyHeldNow(int32_t key);
-
-// Takes at most one waiting platform message without waiting, does what only the platform needs
-// done with it, and says what it means to the game; false when none waited. Taken by the
-// journal for TakeMessage, once a pass of the frame loop.
-bool TakeLiveMessage(Message* message);
-
-// Sleeps until a platform message waits or LiveTickCount reaches `dueTick`, taking no message.
-// Called by the journal for WaitForMessage.
-void WaitForLiveMessage(uint32_t dueTick);
-
-// Asks the frame loop to end with `exitCode`: the quit message arrives through TakeLiveMessage.
-// Called by the journal for AskToQuit, which the menu's Exit item calls.
-void PostQuit(int32_t exitCode);
-
-// ---- Sound ----
-
-// Starts the sound resource `soundId` in the background, cutting off whatever plays.
-// Called by the menu keys, the rotate key and the first frame of a row-clear flash.
-void PlayCue(int32_t soundId);
-
-// Silences whatever sound plays. Called by PollInput when a soft drop ends.
-void StopSound();
-
-// ---- The window ----
-
-// Creates and shows the game's one window; the game is set up (SetUpGame) while it is created.
-// Called once at start, by RunGame. Does not return when the window cannot be created: it ends
-// the process.
-WindowHandle CreateMainWindow(ModuleHandle instance, int32_t showCommand);
+// Creates and shows the game's one window, calling SetUpGame once it exists, and then
+// ShowFirstFrame where the window can show it early. Called once at start, by RunGame. Does not
+// return when the window cannot be created: it ends the process.
+WindowHandle CreateMainWindow(ModuleHandle instance, int32_t showCommand, const PlatformOptions& options);
 
 // Shows `text` under `caption` in a message box, with the error icon when `isError`; returns
 // when the player has dismissed it. Called when a picture cannot be loaded.
 void ShowMessage(const char* text, const char* caption, bool isError);
 
-// ---- Pictures, for Surface (gfx/surface.cpp) ----
+// ---- At start-up: the pictures, made by SetUpGame for Surface (gfx/surface.cpp) ----
+// Each is freed as its surface is destroyed, at exit.
 
 // A canvas of its own for an off-screen picture, which draws as `reference` (the window's
 // canvas, taken for the set-up) does; freed by FreeCanvas once no picture it had is needed.
@@ -113,9 +98,6 @@ void FreeCanvas(CanvasHandle canvas);
 // when it cannot be had, and then `errorCode` says why in the platform's numbers.
 PictureHandle LoadResourcePicture(ModuleHandle module, CanvasHandle reference, int32_t resourceId,
                                   uint32_t* errorCode);
-
-// The bitmap file at `path`, converted for drawing onto `reference`; none when it cannot be had.
-PictureHandle LoadFilePicture(CanvasHandle reference, const char* path);
 
 // A picture of `width` x `height` pixels, for drawing onto `reference`, whose pixels the first
 // copies into it give.
@@ -131,7 +113,35 @@ PictureHandle SelectPicture(CanvasHandle canvas, PictureHandle picture);
 // The picture's width and height in pixels; 0 and 0 for none.
 void MeasurePicture(PictureHandle picture, int32_t* width, int32_t* height);
 
-// ---- Drawing, for DrawFrame and the checksums ----
+// ---- Each pass of the frame loop: the clock, the keys, the pads and the messages ----
+
+// The platform's millisecond counter, wrapping at 2^32. Read by the journal for TickCount.
+uint32_t LiveTickCount();
+
+// Whether the platform itself says the game key `key` is held at this moment, where it can (a
+// key state it keeps, as Windows does); false where the backend tells the game what is held
+// instead (HoldKey). Asked by the key state at the first question of each poll.
+bool KeyHeldNow(int32_t key);
+
+// Reads the pads plugged in, where the platform has them, and tells the game their state
+// (NotePad, ForgetPad in seam/game.h). Called by the journal at each pass, before the message.
+void ReadPads();
+
+// Takes at most one waiting platform message without waiting, does what only the platform needs
+// done with it, and says what it means to the game; false when none waited. Taken by the
+// journal for TakeMessage, once a pass of the frame loop, after the pads' key-downs.
+bool TakeLiveMessage(Message* message);
+
+// Sleeps until a platform message waits or LiveTickCount reaches `dueTick`, taking no message.
+// Called by the journal for WaitForMessage.
+void WaitForLiveMessage(uint32_t dueTick);
+
+// Lets the platform run its own events for a moment, where it runs them only while the game
+// waits (the browser); elsewhere does nothing. Called by the journal between the slices of a
+// replay it reads, so that a long file leaves everything else answering meanwhile.
+void YieldToPlatform();
+
+// ---- Each frame: drawing, for DrawFrame and the checksums ----
 
 // The window's canvas, taken for one frame or for the set-up, and given back after.
 CanvasHandle TakeWindowCanvas(WindowHandle window);
@@ -154,11 +164,9 @@ struct FrameArea {
 };
 
 // Puts the `count` rectangles `rects` of the frame composed on `frame` (the back buffer's canvas)
-// on the window, whose canvas `windowCanvas` is taken for this frame: each where it lies in the
-// frame, at the scale the window shows frames at. Elsewhere the window shows that frame already,
-// save where the backend knows the window's pixels to be gone or moved, which it then shows whole.
-// Called by DrawFrame for each frame it composes, with the whole frame when the window lost its
-// picture.
+// on the window, whose canvas `windowCanvas` is taken for this frame, at the window's scale
+// (PlaceFrame). The window shows the rest of the frame already, unless its pixels are gone or
+// moved: then the backend shows the whole frame. Called by DrawFrame for each frame it composes.
 void ShowFrameRects(WindowHandle window, CanvasHandle windowCanvas, CanvasHandle frame,
                     const FrameArea* rects, int32_t count);
 
@@ -175,3 +183,16 @@ struct PixelRows {
 // lie until the canvas is drawn on or read again; false when it has no picture of that size.
 // Called by the replay's checksums after each composed frame.
 bool ReadCanvasPixels(CanvasHandle canvas, int32_t width, int32_t height, PixelRows* rows);
+
+// ---- As the rules and the menu ask: sound and the end ----
+
+// Starts the sound resource `soundId` in the background, cutting off whatever plays. Called by
+// Cue (sound/cues.h), which decides whether a cue sounds.
+void PlayCue(int32_t soundId);
+
+// Silences whatever sound plays. Called by StopCue.
+void StopSound();
+
+// Asks the frame loop to end with `exitCode`: the quit message arrives through TakeLiveMessage.
+// Called by the journal for AskToQuit, which the menu's Exit item calls.
+void PostQuit(int32_t exitCode);

@@ -2,7 +2,7 @@
 // The scale frames are shown at, and where an enlarged frame lies on a window's pixels.
 #include <gtest/gtest.h>
 
-#include "gfx/frame_scale.h"
+#include "seam/game.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ protected:
         WatchSdlAllocations();
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        g_window = CreateMainWindow(nullptr, 0);
+        g_window = CreateMainWindow(nullptr, 0, {});
     }
 
     void SetUp() override { ResetToGoldenStart(); }
@@ -100,7 +100,7 @@ int LitPixelsAround(int left, int top, int side)
     return lit;
 }
 
-// Takes the messages waiting and does with them what the shell does with a redraw.
+// Takes the messages waiting and does with them what the game does with a redraw.
 void TakeMessagesAsTheShellDoes()
 {
     Message message{};
@@ -302,7 +302,7 @@ TEST(FirstFrame, TheWindowShowsTheMenuAsSoonAsItIsMade)
         {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            g_window = CreateMainWindow(nullptr, 0);
+            g_window = CreateMainWindow(nullptr, 0, {});
             const bool shown = MatchesGolden("menu_start", false);
             const bool counted = g_framesComposed == 0;
             DrawFrame(g_window);
@@ -321,11 +321,6 @@ TEST_F(GoldenFrames, ASurfaceWithoutItsPictureDrawsNothing)
     EXPECT_NE(reported.find("LoadResource failed: error code 1814"), std::string::npos) << reported;
     EXPECT_NE(missing.DeviceContext(), nullptr);
     EXPECT_EQ(missing.Width(), 0);
-
-    ::testing::internal::CaptureStderr();
-    missing.LoadFromFile(canvas, "no-such-picture.bmp");
-    const std::string fileReport = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(fileReport.find("Bitmap Loader: Error Loading BitMap"), std::string::npos) << fileReport;
 
     // Refilling frees the old picture first; the sanitizer build checks nothing leaks.
     for (int fill = 0; fill < 3; ++fill)

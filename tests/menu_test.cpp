@@ -7,6 +7,7 @@
 #include "game/gravity.h"
 #include "seam/platform.h"
 #include "res/resource_ids.h"
+#include "sound/cues.h"
 #include "world.h"
 
 namespace {
@@ -322,6 +323,19 @@ TEST(HandleKeyDown, ExitPostsTheQuitAfterTheSelectCue)
     HandleKeyDown(kKeyEnter);
     EXPECT_EQ(FakeTakeEvents(),
               (std::vector<FakeEvent>{kClick, kSelect, {FakeCall::kPostQuit, 0}}));
+}
+
+// A game nobody hears (a replay played for its checksums) hands the backend no cue, and the
+// same keys play the same game.
+TEST(HandleKeyDown, AGameNobodyHearsPlaysNoCue)
+{
+    ResetWorld();
+    Enter(With(kMainMenu, [](FrontEnd& f) { f.cursor = 0; }));
+    HearCues(false);
+    HandleKeyDown(kKeyEscape);
+    HandleKeyDown(kKeyEnter);
+    HearCues(true);
+    EXPECT_EQ(FakeTakeEvents(), (std::vector<FakeEvent>{{FakeCall::kPostQuit, 0}}));
 }
 
 TEST(ResetGame, CountersFollowStartLevelAndDifficulty)

@@ -20,6 +20,7 @@
 #include "gfx/frame.h"
 #include "replay/format.h"
 #include "replay/journal.h"
+#include "seam/inputs.h"
 #include "world.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(ReplayFormat, RecordsReadBackAsWritten)
     };
     for (int i = 0; i < 150; ++i)       // more than one record can count
         records.push_back(Tick(5));
-    records.push_back(Said(MessageKind::kQuit, -1));
+    records.push_back(Said(MessageKind::kQuit, 0));  // the one code the game quits with
     EXPECT_EQ(ReadBack(ReplayOf(records)), records);
 }
 
@@ -64,6 +65,36 @@ TEST(ReplayFormat, ReadingsOfOneTickTakeAByteOrTwo)
     // A pass reads the same tick several times: a difference, then one count for the rest.
     std::vector<Record> pass = {Tick(34), Tick(34), Tick(34), Tick(34), Tick(34), Tick(34)};
     EXPECT_EQ(ReplayOf(pass).size(), 5u + 2u);
+}
+
+TEST(ReplayFormat, RepeatsAheadArePassedOverToTheReadingAsked)
+{
+    // Tick 5, then 65 readings of it again, one more as a difference of 0, three more, tick 6.
+    const std::vector<uint8_t> bytes = {'L', 'S', 'R', 'P', 1, 0x05, 0xFF, 0x00, 0xC1, 0x01};
+    const struct {
+        const char* name;
+        uint64_t passedOver;
+        Record next;
+    } cases[] = {
+        {"none", 0, Tick(5)},
+        {"inside the first count", 10, Tick(5)},
+        {"all of the first count", 65, Tick(5)},
+        {"all but the last", 68, Tick(5)},
+        {"all of them", 69, Tick(6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayCursor cursor;
+        std::string fault;
+        ASSERT_TRUE(OpenReplay(cursor, bytes.data(), bytes.size(), &fault));
+        Record record{};
+        ASSERT_EQ(ReadRecord(cursor, &record, &fault), ReadResult::kRecord);
+        EXPECT_EQ(RepeatsAhead(cursor), 69u);
+        PassOverRepeats(cursor, c.passedOver);
+        EXPECT_EQ(RepeatsAhead(cursor), 69u - c.passedOver);
+        ASSERT_EQ(ReadRecord(cursor, &record, &fault), ReadResult::kRecord);
+        EXPECT_EQ(record, c.next);
+    }
 }
 
 TEST(ReplayFormat, MalformedFilesSayWhatAndWhere)
@@ -85,6 +116,8 @@ TEST(ReplayFormat, MalformedFilesSayWhatAndWhere)
          "truncated: the record at byte 6 is cut short"},
         {"a quit's code cut short", {'L', 'S', 'R', 'P', 1, 0x9B, 0, 0, 0},
          "truncated: the record at byte 5 is cut short"},
+        {"a quit with a code the game never gives", {'L', 'S', 'R', 'P', 1, 0x05, 0x9B, 0xFF, 0xFF, 0xFF, 0xFF},
+         "corrupted: the quit message gives the exit code -1, which the game never quits with, at byte 6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +221,34 @@ TEST_F(RecordedGame, PlaysBackToTheSameEndWhateverTheLiveInputsSay)
     FakeSetKey(kKeyLeft, true);
     const Outcome replayed = PlayScriptedGame(5'000'000);
     EXPECT_EQ(replayed, recorded);
+}
+
+TEST_F(RecordedGame, WaitsWokenWithNoMessagePlayBackAsTheyWereRecorded)
+{
+    // Bursts of passes at one tick, each of which finds nothing due and waits again: the replay
+    // passes over them in bulk, and must end exactly where the game did.
+    const struct {
+        const char* name;
+        uint32_t every, burst;
+    } cases[] = {
+        {"one early wake after each wait", 1, 1},
+        {"a few after every third", 3, 7},
+        {"hundreds after every fifth", 5, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string fault;
+        std::remove(g_replayFile.c_str());
+        FakeWakeEarly(c.every, c.burst);
+        ASSERT_TRUE(StartRecording(g_replayFile.c_str(), &fault)) << fault;
+        const Outcome recorded = PlayScriptedGame(1'000'000);
+        StopJournal();
+        FakeWakeEarly(0, 0);
+        ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
+        const Outcome replayed = PlayScriptedGame(5'000'000);
+        StopJournal();
+        EXPECT_EQ(replayed, recorded);
+    }
 }
 
 TEST_F(RecordedGame, ARecordingThatCannotBeWrittenIsSaidAtOnceWithWhyAndTheGameGoesOn)
@@ -363,6 +424,43 @@ std::vector<uint8_t> BytesOf(const std::string& path)
         return {};
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The pads are read at each pass, and a pad's new push comes before a platform message that
+// waits in the same pass; a control held makes no second key-down.
+TEST(Journal, APadsKeyDownComesBeforeThePlatformsMessages)
+{
+    ResetWorld();
+    FakeClearMessages();
+    PadState pushed = {};
+    pushed.buttons[kPadA] = true;
+    FakeSetPad(0, pushed);
+    FakeQueueKeyDown(FakeTime(), kKeyEnter);
+    const struct {
+        const char* name;
+        bool taken;
+        Message message;
+    } passes[] = {
+        {"the pad's push first", true, {MessageKind::kKeyDown, kKeyPadA}},
+        {"then the platform's key-down", true, {MessageKind::kKeyDown, kKeyEnter}},
+        {"A held: nothing more", false, {}},
+    };
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        Message message{};
+        EXPECT_EQ(TakeMessage(&message), pass.taken);
+        if (pass.taken) {
+            EXPECT_EQ(message, pass.message);
+        }
+    }
+    FakeUnplugPad(0);
+    Message message{};
+    EXPECT_FALSE(TakeMessage(&message)) << "unplugged, the pad makes no key-down";
+    FakeSetPad(0, pushed);
+    ASSERT_TRUE(TakeMessage(&message)) << "plugged in again with A held, the pad pushes it afresh";
+    EXPECT_EQ(message, (Message{MessageKind::kKeyDown, kKeyPadA}));
+    FakeUnplugPad(0);
+    TakeMessage(&message);
 }
 
 TEST(Journal, RefusesAReplayItCannotReadWithTheReason)

@@ -59,11 +59,12 @@ void PushKey(SDL_Scancode scancode, bool down, Uint16 modifiers = KMOD_NONE)
     SDL_PushEvent(&event);
 }
 
+// As the game takes them: the pads read, their key-downs, then SDL's messages.
 std::vector<Message> TakeAllMessages()
 {
     std::vector<Message> messages;
     Message message{};
-    while (TakeLiveMessage(&message))
+    while (TakeMessage(&message))
         messages.push_back(message);
     return messages;
 }
@@ -77,7 +78,7 @@ std::vector<int32_t> KeyDownsIn(const std::vector<Message>& messages)
     return keys;
 }
 
-// What a message does in the game, as the shell does it.
+// What the game does with a message.
 void Act(const Message& message)
 {
     if (message.kind == MessageKind::kKeyDown)
@@ -90,7 +91,7 @@ protected:
     {
         WatchSdlAllocations();
         UseDummyDrivers();
-        g_window = CreateMainWindow(nullptr, 0);
+        g_window = CreateMainWindow(nullptr, 0, {});
     }
 
     void SetUp() override
@@ -484,26 +485,15 @@ TEST_F(SdlBackend, PicturesLargerThanAnySheetAreRefusedBeforeDecoding)
         {"stored top row first, taller", 2, -701, true, 0},
         {"134217728 x 10 declared, 16 bytes there", 134217728, 10, false, 0},
     };
-    const std::string path = ::testing::TempDir() + "lodestack_picture_" + std::to_string(getpid()) + ".bmp";
-    const CanvasHandle canvas = TakeWindowCanvas(g_window);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> bmp = BuildBmp(c.width, c.height, c.withPixels);
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(bmp.data(), 1, bmp.size(), file);
-        std::fclose(file);
-        Surface picture;
         g_largestAllocation = 0;
-        ::testing::internal::CaptureStderr();
-        picture.LoadFromFile(canvas, path.c_str());
-        const std::string reported = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(picture.Width(), c.loadedWidth);
-        EXPECT_EQ(reported.find("Error Loading BitMap") != std::string::npos, c.loadedWidth == 0) << reported;
+        SDL_Surface* decoded = DecodePicture(SDL_RWFromConstMem(bmp.data(), static_cast<int>(bmp.size())));
+        EXPECT_EQ(decoded != nullptr ? decoded->w : 0, c.loadedWidth);
         EXPECT_LT(g_largestAllocation, size_t{2} << 20) << "no more than a sheet's pixels asked for";
+        SDL_FreeSurface(decoded);
     }
-    GiveBackWindowCanvas(g_window, canvas);
-    std::remove(path.c_str());
 }
 
 // ---- The icon ----
@@ -726,7 +716,7 @@ TEST_F(SdlBackendAtStart, SdlQuitsOnlyAfterTheSurfacesAreGone)
         {
             WatchSdlAllocations();
             UseDummyDrivers();
-            g_window = CreateMainWindow(nullptr, 0);
+            g_window = CreateMainWindow(nullptr, 0, {});
             g_windowPixelsStruct = WindowPixels(g_window);
             g_pictureStruct = g_menuBackground.DeviceContext()->selected->pixels;
             g_onFree = NoteExitOrder;
@@ -742,7 +732,7 @@ TEST_F(SdlBackendAtStart, ExitQuitsWhenNoEventTypeIsLeftToRegister)
             while (SDL_RegisterEvents(1) != static_cast<Uint32>(-1)) {
             }
             UseDummyDrivers();
-            g_window = CreateMainWindow(nullptr, 0);
+            g_window = CreateMainWindow(nullptr, 0, {});
             PostQuit(5);
             for (const Message& message : TakeAllMessages())
                 if (message.kind == MessageKind::kQuit)
@@ -764,7 +754,7 @@ bool NextIsQuitWith0()
 // In a child process: 0 when the signal was one quit message and its own action is back.
 [[noreturn]] void RaiseEndingSignal(int signal)
 {
-    CatchEndingSignals();
+    CatchEndingSignals(true);
     std::raise(signal);
     const bool quit = NextIsQuitWith0();
     const bool takenOnce = !EndingSignalCaught();

@@ -57,10 +57,10 @@ std::vector<FrameLine> KeptLines(const std::string& name)
 FrameLine Shown()
 {
     PixelRows pixels{};
-    EXPECT_TRUE(ReadCanvasPixels(g_backBuffer.DeviceContext(), g_clientWidth, g_clientHeight, &pixels));
+    EXPECT_TRUE(ReadCanvasPixels(g_backBuffer.DeviceContext(), kFrameWidth, kFrameHeight, &pixels));
     char checksum[32];
     std::snprintf(checksum, sizeof checksum, "%s:%016llx", kChecksumName,
-                  static_cast<unsigned long long>(ColourChecksum(pixels, g_clientWidth, g_clientHeight)));
+                  static_cast<unsigned long long>(ColourChecksum(pixels, kFrameWidth, kFrameHeight)));
     return {g_framesComposed, LastTickRead(), checksum};
 }
 
@@ -94,7 +94,7 @@ protected:
         ASSERT_TRUE(StartReplay(path.c_str(), false, &fault)) << fault;
         lines = KeptLines(GetParam());
         ASSERT_GT(lines.size(), 10u);
-        g_window = CreateMainWindow(nullptr, 0);
+        g_window = CreateMainWindow(nullptr, 0, {});
         StartViewer(g_window, GameSteps(false));
     }
 

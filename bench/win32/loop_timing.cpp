@@ -102,6 +102,7 @@ bool TakeMessage(Message* message)
         log.stopped = tick == 0;  // a tick of 0 leaves the clock stopped
     }
     g_ticksThisPass.clear();
+    ReadPads();
     return TakeLiveMessage(message);
 }
 

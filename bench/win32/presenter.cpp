@@ -7,39 +7,16 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
+
+#include "bench/frame_script_file.h"
 
 namespace {
 
-constexpr int kSide = 480;
+constexpr int kSide = kScriptFrameSide;
+using Rect = ScriptRect;
+using Frame = ScriptFrame;
 
-struct Rect {
-    int x, y, width, height;
-};
-
-struct Frame {
-    int64_t tick;
-    std::vector<Rect> rects;
-};
-
-std::vector<Frame> ReadScript(const char* path)
-{
-    std::vector<Frame> frames;
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        std::istringstream fields(line);
-        Frame frame{};
-        fields >> frame.tick;
-        for (Rect rect{}; fields >> rect.x >> rect.y >> rect.width >> rect.height;)
-            frame.rects.push_back(rect);
-        frames.push_back(frame);
-    }
-    return frames;
-}
 
 LRESULT CALLBACK PresenterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -102,7 +79,7 @@ HDC MakePicture(HDC windowDc, COLORREF colour)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {
-    const std::vector<Frame> frames = ReadScript(commandLine);
+    const std::vector<Frame> frames = ReadFrameScript(commandLine);
     const HWND window = frames.empty() ? nullptr : CreatePresenterWindow(instance);
     if (window == nullptr)
         return 1;

@@ -2,7 +2,7 @@
 // The window and drawing of the seam for tests: nothing is drawn; outlines are logged with their grey.
 #include "platform/fake/fake_platform.h"
 
-WindowHandle CreateMainWindow(ModuleHandle, int32_t) { return nullptr; }
+WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&) { return nullptr; }
 CanvasHandle TakeWindowCanvas(WindowHandle) { return nullptr; }
 void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}
 void CopyRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, CanvasHandle, int32_t, int32_t) {}

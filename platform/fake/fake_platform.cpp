@@ -6,11 +6,17 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <set>
 
-#include "keys/keys.h"
 
 namespace {
+
+// Waits that end at once: a burst of them after every so many.
+uint32_t g_wakeEarlyEvery = 0;
+uint32_t g_wakeEarlyBurst = 0;
+uint32_t g_waitsSinceBurst = 0;
+uint32_t g_earlyWakesLeft = 0;
 
 enum class KeyChange { kNone, kPress, kRelease };
 
@@ -25,6 +31,8 @@ uint64_t g_fakeTime = 0;
 std::set<int32_t> g_fakeKeysHeld;  // as the platform's own key state says
 std::vector<FakeEvent> g_fakeEvents;
 std::deque<FakeMessage> g_fakeMessages;
+std::map<int32_t, PadState> g_fakePads;  // plugged in
+std::vector<int32_t> g_fakePadsUnplugged;
 
 // The fake's window has the focus from the start, as a player's window has once shown.
 [[maybe_unused]] const bool g_focusedAtStart = (GainFocus(), true);
@@ -50,7 +58,6 @@ void FakeReleaseAllKeys()
     g_fakeKeysHeld.clear();
     LoseFocus();
     GainFocus();
-    EndKeyPoll();
 }
 
 void FakePressKey(int32_t key)
@@ -83,6 +90,14 @@ void FakeQueueKeyDown(uint64_t timeMs, int32_t key) { FakeQueueMessage(timeMs, {
 void FakeQueueQuit(uint64_t timeMs, int32_t exitCode) { FakeQueueMessage(timeMs, {MessageKind::kQuit, exitCode}); }
 void FakeClearMessages() { g_fakeMessages.clear(); }
 
+void FakeSetPad(int32_t pad, const PadState& state) { g_fakePads[pad] = state; }
+
+void FakeUnplugPad(int32_t pad)
+{
+    g_fakePads.erase(pad);
+    g_fakePadsUnplugged.push_back(pad);
+}
+
 void FakeLogCall(FakeCall call, int32_t value) { g_fakeEvents.push_back({call, value}); }
 
 std::vector<FakeEvent> FakeTakeEvents()
@@ -102,6 +117,15 @@ void StopSound() { g_fakeEvents.push_back({FakeCall::kStopSound, 0}); }
 
 void PostQuit(int32_t exitCode) { g_fakeEvents.push_back({FakeCall::kPostQuit, exitCode}); }
 
+void ReadPads()
+{
+    for (const auto& [pad, state] : g_fakePads)
+        NotePad(pad, state);
+    for (const int32_t pad : g_fakePadsUnplugged)
+        ForgetPad(pad);
+    g_fakePadsUnplugged.clear();
+}
+
 bool TakeLiveMessage(Message* message)
 {
     if (g_fakeMessages.empty() || g_fakeMessages.front().timeMs > g_fakeTime)
@@ -116,8 +140,26 @@ bool TakeLiveMessage(Message* message)
     return true;
 }
 
+void YieldToPlatform() {}
+
+void FakeWakeEarly(uint32_t every, uint32_t burst)
+{
+    g_wakeEarlyEvery = every;
+    g_wakeEarlyBurst = burst;
+    g_waitsSinceBurst = 0;
+    g_earlyWakesLeft = 0;
+}
+
 void WaitForLiveMessage(uint32_t dueTick)
 {
+    if (g_earlyWakesLeft > 0) {
+        g_earlyWakesLeft -= 1;
+        return;
+    }
+    if (g_wakeEarlyEvery > 0 && ++g_waitsSinceBurst == g_wakeEarlyEvery) {
+        g_waitsSinceBurst = 0;
+        g_earlyWakesLeft = g_wakeEarlyBurst;
+    }
     // The due tick is at most 2^31 ms ahead; one in the past wakes at once.
     const uint32_t aheadMs = dueTick - static_cast<uint32_t>(g_fakeTime);
     uint64_t wakeMs = g_fakeTime + (aheadMs < 0x80000000u ? aheadMs : 0);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "seam/platform.h"
+#include "seam/game.h"
 
 enum class FakeCall { kPlayCue, kStopSound, kPostQuit, kOutline };
 
@@ -32,6 +32,10 @@ void FakeReleaseAllKeys();
 void FakePressKey(int32_t key);
 void FakeReleaseKey(int32_t key);
 
+// From now on, after every `every`th wait, `burst` waits end at once with no time passed, as a
+// platform's own traffic that brings the game no message wakes a wait; 0 and 0 for none.
+void FakeWakeEarly(uint32_t every, uint32_t burst);
+
 // A message that arrives at `timeMs`.
 void FakeQueueMessage(uint64_t timeMs, Message message);
 // A key pressed or let go at `timeMs`, as a platform's key event: the key state changes when the
@@ -41,6 +45,10 @@ void FakeQueueKeyRelease(uint64_t timeMs, int32_t key);
 void FakeQueueKeyDown(uint64_t timeMs, int32_t key);
 void FakeQueueQuit(uint64_t timeMs, int32_t exitCode);
 void FakeClearMessages();
+
+// Pad `pad` plugged in with `state`, or unplugged: ReadPads tells the game so at each pass.
+void FakeSetPad(int32_t pad, const PadState& state);
+void FakeUnplugPad(int32_t pad);
 
 // Everything the game asked for since the last call, in order.
 std::vector<FakeEvent> FakeTakeEvents();

@@ -15,7 +15,6 @@ PlatformPicture g_nothingToSee;
 CanvasHandle NewCanvas(CanvasHandle) { return nullptr; }
 void FreeCanvas(CanvasHandle) {}
 PictureHandle LoadResourcePicture(ModuleHandle, CanvasHandle, int32_t, uint32_t*) { return &g_nothingToSee; }
-PictureHandle LoadFilePicture(CanvasHandle, const char*) { return &g_nothingToSee; }
 PictureHandle MakeBlankPicture(CanvasHandle, int32_t, int32_t) { return &g_nothingToSee; }
 void FreePicture(PictureHandle) {}
 PictureHandle SelectPicture(CanvasHandle, PictureHandle) { return nullptr; }

@@ -51,8 +51,13 @@ void NoteArrival(uint32_t arrivals);
 // ---- Signals (sdl_signals.cpp) ----
 
 // From now on a hang-up, an interrupt, a request to terminate or a quit signal ends the game as
-// closing its window does. Called before SDL's video starts, which would catch two of them.
-void CatchEndingSignals();
+// closing its window does, when it `takesMessages`; else they end it as they end any program.
+// Called before SDL's video starts, which would catch two of them.
+void CatchEndingSignals(bool takesMessages);
+
+// From now on a write into a pipe no one reads, or past the file-size limit, fails with its
+// reason (EPIPE, EFBIG) rather than ending the process. Called first of all, by the entry point.
+void IgnoreWriteSignals();
 
 // Whether such a signal came and its quit message waits; taking it forgets it, and lets a second
 // one end the process at once.
@@ -65,18 +70,17 @@ sigset_t EndingSignals();
 // ---- Sound (sdl_sound.cpp) ----
 
 // The backend's sound device, opened with the window; silent, with one line saying so, when
-// there is none. A replay played for checksums opens none.
+// there is none. Not opened for a game nobody hears.
 void OpenSound();
 
 // What ALSA says of itself: its library missing, or whether it can open the device to play on.
 enum class AlsaState { kMissing, kCannotPlay, kCanPlay };
 
-// The sound drivers to start one after another, until one starts, of SDL's `drivers` in SDL's
-// order, as SDL itself would start them when the player names none: the first that starts is
-// the one, so none after ALSA's (which starts wherever its library is there), and none that SDL
-// starts only when named. Only ALSA is asked first (`askAlsa`, called when it is reached): its
-// driver, once started, looks for devices on a thread that sleeps a tenth of a second at a time,
-// which stopping it waits out, so where it cannot play it is not started, and nothing is.
+// The sound drivers to try in turn, of SDL's `drivers` in SDL's order, as SDL starts them when
+// the player names none: none after ALSA's, which starts wherever its library is, and none that
+// SDL starts only when named. ALSA is asked first (`askAlsa`, called when it is reached) and not
+// started where it cannot play: its driver's thread, which stopping it waits out, sleeps a tenth
+// of a second at a time.
 std::vector<std::string> SoundDriversToTry(const std::vector<std::string>& drivers,
                                            const std::function<AlsaState()>& askAlsa);
 
@@ -97,9 +101,9 @@ void StartPads();
 // Opens or closes a gamepad when one is plugged in or out; false when the event is no pad's.
 bool TranslatePadEvent(const SDL_Event& event);
 
-// Reads the gamepads' new state and tells it to the key state, and lets SDL find pads plugged in
-// or out. Called before taking a message when a pad's news came, since SDL is told not to read
-// them while it waits.
+// Reads the gamepads' new state and tells it to the game, and lets SDL find pads plugged in or
+// out. Called by ReadPads when a pad's news came, since SDL is told not to read them while it
+// waits.
 void ReadGamepads();
 
 // At most this many pads are open at once.
@@ -131,17 +135,23 @@ void SetFrameScale(int32_t scale);
 // The frame's pixel at a point of the window, in SDL's points; false when the window has no size.
 bool FramePixelAt(SDL_Window* window, int32_t xPoints, int32_t yPoints, int32_t* x, int32_t* y);
 
+// Whether frames are put on the window at all: not on a window nobody sees (--headless), whose
+// checksums read the frame where it was composed. Set once before the first frame.
+void ShowFramesOnWindow(bool shown);
+
 // The window's pixels must all be shown again at the next frame (uncovered, or made anew).
 void ShowWholeFrameNext();
 
 // The window's pixels as they were last shown; null when they cannot be had now.
 SDL_Surface* WindowPixels(WindowHandle window);
 
-// ---- Showing frames on X through shared memory (sdl_x11_shm.cpp) ----
+// ---- Showing frames on X through shared memory, or without it (sdl_x11_shm.cpp) ----
 
 // Starts showing the window's frames through an image of the game's own in memory it shares
-// with the X server, where SDL's window is on an X server that offers that; false otherwise, and
-// SDL's window surface shows them.
+// with the X server, where SDL's window is on an X server that offers that; where the server
+// refuses memory private to this user (reached over the network), through the same image sent
+// in the requests, for no segment open to other users is ever made; false where the window is
+// not on X or the server has no shared memory, and SDL's window surface shows them.
 bool StartX11Pictures(SDL_Window* window);
 
 // Whether the game shows its pictures on X itself.

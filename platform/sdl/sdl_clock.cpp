@@ -101,6 +101,9 @@ uint32_t LiveTickCount()
     return static_cast<uint32_t>(MonotonicNs() / kNsPerMs);
 }
 
+// Nothing here waits on the game: the system runs everything else meanwhile.
+void YieldToPlatform() {}
+
 void WaitForLiveMessage(uint32_t dueTick)
 {
     if (QuitPosted() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))

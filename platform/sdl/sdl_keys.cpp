@@ -12,8 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "keys/keys.h"
 #include "platform/sdl/sdl_backend.h"
+#include "seam/game.h"
 
 namespace {
 

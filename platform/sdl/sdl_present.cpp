@@ -9,10 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/options.h"
-#include "gfx/frame.h"
-#include "gfx/frame_scale.h"
 #include "platform/sdl/sdl_backend.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -20,6 +18,7 @@ namespace {
 constexpr int32_t kMostShownRects = 64;
 
 int32_t g_scale = 1;  // of a windowed frame
+bool g_framesShown = true;
 bool g_showWhole = true;
 
 // Where the frame lies on the window's pixels last shown; another place means showing it whole.
@@ -92,11 +91,11 @@ void PutOnScreen(SDL_Window* window, const SDL_Rect* rects, int count)
 
 void ShowWhole(SDL_Window* window, const SDL_Surface* frame, SDL_Surface* pixels, const Placement& at)
 {
-    const bool frameCovers = at.left == 0 && at.top == 0 && g_clientWidth * at.scale == pixels->w &&
-                             g_clientHeight * at.scale == pixels->h;
+    const bool frameCovers = at.left == 0 && at.top == 0 && kFrameWidth * at.scale == pixels->w &&
+                             kFrameHeight * at.scale == pixels->h;
     if (!frameCovers)
         SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
-    Enlarge(frame, {0, 0, g_clientWidth, g_clientHeight}, pixels, at);
+    Enlarge(frame, {0, 0, kFrameWidth, kFrameHeight}, pixels, at);
     const SDL_Rect all = {0, 0, pixels->w, pixels->h};
     PutOnScreen(window, &all, 1);
 }
@@ -134,9 +133,11 @@ bool FramePixelAt(SDL_Window* window, int32_t xPoints, int32_t yPoints, int32_t*
     return true;
 }
 
+void ShowFramesOnWindow(bool shown) { g_framesShown = shown; }
+
 void ShowFrameRects(WindowHandle window, CanvasHandle, CanvasHandle frame, const FrameArea* rects, int32_t count)
 {
-    if (g_options.headless)
+    if (!g_framesShown)
         return;  // nobody sees the window: the checksums read the frame where it was composed
     const SDL_Surface* composed = frame != nullptr && frame->selected != nullptr ? frame->selected->pixels : nullptr;
     SDL_Surface* pixels = WindowPixels(window);

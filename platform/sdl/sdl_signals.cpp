@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // SDL backend: the signals that end the game as closing its window does (a hang-up, Ctrl+C, a
-// request to terminate, Ctrl+\), its recording written whole with its end.
+// request to terminate, Ctrl+\), its recording written whole with its end; and those that a
+// failed write would otherwise end it with.
 #include <signal.h>
 
 #include <csignal>
 
-#include "app/options.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -29,12 +29,12 @@ sigset_t EndingSignals()
     return signals;
 }
 
-void CatchEndingSignals()
+void CatchEndingSignals(bool takesMessages)
 {
     // The game takes them itself, or they end it as they end any program: SDL's own would turn
     // two of them into a quit message that a replay played for its checksums never reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (PlaysForChecksums())
+    if (!takesMessages)
         return;
     struct sigaction action = {};
     action.sa_handler = NoteEndingSignal;
@@ -42,6 +42,14 @@ void CatchEndingSignals()
     sigemptyset(&action.sa_mask);
     for (const int signal : kEndingSignals)
         sigaction(signal, &action, nullptr);
+}
+
+void IgnoreWriteSignals()
+{
+    // A pipe whose reader has gone, or a file at the size limit, fails the write instead, which
+    // says why and lets the game go on, as any write that fails does.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool TakeEndingSignal()

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/viewer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "res/embedded.h"
 
@@ -189,9 +187,6 @@ std::vector<int16_t> DecodeWave(std::span<const uint8_t> file)
 
 void OpenSound()
 {
-    // A replay played for its checksums is heard by nobody.
-    if (PlaysForChecksums())
-        return;
     if (!StartSoundDevice(QuietAlsa())) {
         PlaySilently();
         return;
@@ -202,7 +197,7 @@ void OpenSound()
 
 void PlayCue(int32_t soundId)
 {
-    if (g_device == 0 || ReplayRunsUnheard())
+    if (g_device == 0)
         return;
     const std::vector<int16_t>* samples = Find(soundId);
     SDL_LockAudioDevice(g_device);

@@ -100,11 +100,6 @@ PictureHandle LoadResourcePicture(ModuleHandle, CanvasHandle reference, int32_t 
     return picture;
 }
 
-PictureHandle LoadFilePicture(CanvasHandle reference, const char* path)
-{
-    return ConvertedPicture(DecodePicture(SDL_RWFromFile(path, "rb")), reference->pixelFormat);
-}
-
 PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height)
 {
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, reference->pixelFormat);

@@ -7,20 +7,17 @@
 #include <string>
 #include <utility>
 
-#include "app/options.h"
-#include "app/setup.h"
-#include "app/viewer.h"
-#include "gfx/frame.h"
-#include "gfx/frame_scale.h"
-#include "gfx/surface.h"
-#include "keys/keys.h"
 #include "platform/sdl/sdl_backend.h"
 #include "res/embedded.h"
 #include "res/resource_ids.h"
+#include "seam/game.h"
 
 namespace {
 
 PlatformWindow g_mainWindow = {nullptr};
+
+// What the command line asks of the window, handed down to CreateMainWindow.
+PlatformOptions g_asked;
 
 // The Exit item's request, kept here rather than in SDL's queue, which can refuse an event.
 bool g_quitPosted = false;
@@ -94,11 +91,11 @@ bool IsDisplayDriver(const char* name)
 
 // Starts SDL's video on a display; false with SDL's reason (that of the first driver tried)
 // left as SDL's error.
-bool StartVideo()
+bool StartVideo(bool headless)
 {
-    if (g_options.headless)
+    if (headless)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    if (g_options.headless || SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+    if (headless || SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
         SDL_ClearError();
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
@@ -146,7 +143,7 @@ std::string WhyNoWindow(bool videoStarted)
     const std::string line = "cannot open a window: " + WhyNoWindow(videoStarted);
     std::fprintf(stderr, "Lodestack: %s\n", line.c_str());
     if (videoStarted)
-        ShowBox(line.c_str(), g_windowTitle, true);
+        ShowBox(line.c_str(), kWindowTitle, true);
     std::exit(1);
 }
 
@@ -156,7 +153,7 @@ MonitorArea ScreenOf(SDL_Window* window, float pixelsPerPoint)
 {
     SDL_Rect whole = {}, usable = {};
     const int display = SDL_GetWindowDisplayIndex(window);
-    if (g_options.headless || display < 0 || SDL_GetDisplayBounds(display, &whole) != 0 ||
+    if (g_asked.headless || display < 0 || SDL_GetDisplayBounds(display, &whole) != 0 ||
         SDL_GetDisplayUsableBounds(display, &usable) != 0)
         return {};
     const auto pixels = [&](int points) {
@@ -172,7 +169,7 @@ void SayLoweredScale(const MonitorArea& screen, int32_t scale)
     if (std::exchange(said, true))
         return;
     char line[96];
-    DescribeLoweredScale(g_options.scale, screen, scale, line, sizeof line);
+    DescribeLoweredScale(g_asked.scale, screen, scale, line, sizeof line);
     std::fprintf(stderr, "Lodestack: %s\n", line);
 }
 
@@ -193,11 +190,11 @@ bool SizeForScale(SDL_Window* window)
     const float pixelsPerPoint = PixelsPerPoint(window);
     const float desktopScale = pixelsPerPoint > 1.0f ? pixelsPerPoint : X11DesktopScale(window);
     const MonitorArea screen = ScreenOf(window, pixelsPerPoint);
-    const WindowScale chosen = ChooseScale(g_options.scale, desktopScale, screen);
+    const WindowScale chosen = ChooseScale(g_asked.scale, desktopScale, screen);
     if (chosen.lowered)
         SayLoweredScale(screen, chosen.scale);
     SetFrameScale(chosen.scale);
-    const int32_t sidePixels = g_clientWidth * chosen.scale;
+    const int32_t sidePixels = kFrameWidth * chosen.scale;
     const int32_t sidePoints = static_cast<int32_t>(static_cast<float>(sidePixels) / pixelsPerPoint + 0.5f);
     int points = 0;
     SDL_GetWindowSize(window, &points, nullptr);
@@ -227,12 +224,12 @@ void FollowDisplay(SDL_Window* window)
         KeepOnScreen(window);
 }
 
-void OpenGamepads()
+void OpenGamepads(bool headless)
 {
-    // Pads are read when a message is taken (ReadGamepads): left to SDL, its waits would turn
-    // into a poll every millisecond while a pad is plugged in.
+    // Pads are read at each pass (ReadPads): left to SDL, its waits would turn into a poll every
+    // millisecond while a pad is plugged in.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
-    if (!g_options.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    if (!headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         StartPads();
 }
 
@@ -301,16 +298,12 @@ bool TakeQuit(Message* message)
     return true;
 }
 
-// Reads what came since the last look, and only that: the pads when their news came (or always,
-// for a pad with no device to watch), and the display's events when some wait beyond the
-// server's word that it has read a picture. Messages SDL queued itself need no look.
+// Reads what came for the display since the last look, and only that: its events when some
+// wait beyond the server's word that it has read a picture. Messages SDL queued itself need no
+// look; the pads' news is ReadPads'.
 void LookAtWhatCame()
 {
-    const uint32_t arrivals = std::exchange(g_arrivals, 0);
-    if ((arrivals & kPadNews) != 0)
-        DrainPadDescriptors();
-    if ((arrivals & kPadNews) != 0 || PadsUnwatched())
-        ReadGamepads();
+    const uint32_t arrivals = std::exchange(g_arrivals, g_arrivals & kPadNews);
     const bool displayNews = (arrivals & kDisplayNews) != 0 && (!ShowsX11Pictures() || DropX11Completions());
     if ((arrivals & (kDisplayNews | kSignal)) != 0)
         NoteXlibCalled();
@@ -332,9 +325,8 @@ void PostQuit(int32_t exitCode)
 
 void AskForRedraw() { g_redrawAsked = true; }
 
-WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
+WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions& options)
 {
-    g_instance = instance;
     // SDL reads the class from the environment when its video starts; a player's own wins.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
@@ -343,13 +335,15 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     // The plain window surface: under X without a GPU, the accelerated path costs far more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    CatchEndingSignals();
-    if (!StartVideo())
+    g_asked = options;
+    ShowFramesOnWindow(!options.headless);
+    CatchEndingSignals(!options.forChecksums);
+    if (!StartVideo(options.headless))
         FailCreation(false);
 
     SDL_ClearError();
     const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    g_mainWindow.window = SDL_CreateWindow(g_windowTitle, 0, 0, g_clientWidth, g_clientHeight, flags);
+    g_mainWindow.window = SDL_CreateWindow(kWindowTitle, 0, 0, kFrameWidth, kFrameHeight, flags);
     if (g_mainWindow.window == nullptr)
         FailCreation(true);
     SizeForScale(g_mainWindow.window);
@@ -366,9 +360,20 @@ WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
     SetWindowIcon(g_mainWindow.window);
     SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     SDL_SetWindowHitTest(g_mainWindow.window, DragAnywhere, nullptr);
-    OpenGamepads();
-    OpenSound();
+    OpenGamepads(options.headless);
+    if (!options.forChecksums)
+        OpenSound();
     return &g_mainWindow;
+}
+
+// The pads when their news came, or always for a pad with no device to watch.
+void ReadPads()
+{
+    const bool padNews = (std::exchange(g_arrivals, g_arrivals & ~kPadNews) & kPadNews) != 0;
+    if (padNews)
+        DrainPadDescriptors();
+    if (padNews || PadsUnwatched())
+        ReadGamepads();
 }
 
 bool TakeLiveMessage(Message* message)
@@ -381,10 +386,6 @@ bool TakeLiveMessage(Message* message)
         return true;
     }
     LookAtWhatCame();
-    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
-        *message = {MessageKind::kKeyDown, padKey};
-        return true;
-    }
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
         return false;

@@ -11,9 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "gfx/frame_scale.h"
 #include "platform/sdl/sdl_backend.h"
-#include "replay/journal.h"
+#include "seam/game.h"
 
 namespace {
 

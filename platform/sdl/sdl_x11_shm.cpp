@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SDL backend: on an X server, the window's pixels as an image of the game's own in memory it
-// shares with the server, put on the window a rectangle at a time with no round trip.
+// shares with the server, put on the window a rectangle at a time with no round trip; where the
+// server takes no memory private to this user (one reached over the network), the same image
+// in the game's own memory, sent in the requests.
 //
 // SDL's own window surface waits for the server after every frame (an XSync) before it may
 // write into the shared memory again. Here the server says when it has read the last rectangle
@@ -12,6 +14,8 @@
 #include <dlfcn.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+
+#include <cstdlib>
 
 #include "platform/sdl/sdl_backend.h"
 
@@ -29,6 +33,8 @@ struct ShmCalls {
     decltype(&XLastKnownRequestProcessed) lastKnownRequestProcessed;
     decltype(&XEventsQueued) eventsQueued;
     decltype(&XCheckTypedEvent) checkTypedEvent;
+    decltype(&XCreateImage) createImage;
+    decltype(&XPutImage) putImage;
     decltype(&XShmQueryExtension) shmQueryExtension;
     decltype(&XShmGetEventBase) shmGetEventBase;
     decltype(&XShmCreateImage) shmCreateImage;
@@ -45,6 +51,7 @@ struct SharedImage {
     SDL_Surface* pixels;    // the image's pixels as SDL draws on them
     unsigned long lastPut;  // the request that put the last rectangle of a frame
     bool putPending;        // the server may not have read it yet
+    bool shared;            // else the pixels go in the requests, and are read as they are sent
 };
 
 Display* g_display = nullptr;
@@ -69,6 +76,7 @@ bool FindCalls(void* xlib, void* xext)
            Find(xlib, "XSetErrorHandler", g_x.setErrorHandler) && Find(xlib, "XNextRequest", g_x.nextRequest) &&
            Find(xlib, "XLastKnownRequestProcessed", g_x.lastKnownRequestProcessed) &&
            Find(xlib, "XEventsQueued", g_x.eventsQueued) && Find(xlib, "XCheckTypedEvent", g_x.checkTypedEvent) &&
+           Find(xlib, "XCreateImage", g_x.createImage) && Find(xlib, "XPutImage", g_x.putImage) &&
            Find(xext, "XShmQueryExtension", g_x.shmQueryExtension) &&
            Find(xext, "XShmGetEventBase", g_x.shmGetEventBase) && Find(xext, "XShmCreateImage", g_x.shmCreateImage) &&
            Find(xext, "XShmAttach", g_x.shmAttach) && Find(xext, "XShmDetach", g_x.shmDetach) &&
@@ -119,6 +127,11 @@ void FreeImage()
         return;
     WaitUntilRead();
     SDL_FreeSurface(g_shared.pixels);
+    if (!g_shared.shared) {
+        XDestroyImage(g_shared.image);  // and the pixels, which are Xlib's to free
+        g_shared = {};
+        return;
+    }
     g_x.shmDetach(g_display, &g_shared.segment);
     g_x.sync(g_display, False);
     shmdt(g_shared.segment.shmaddr);
@@ -128,8 +141,9 @@ void FreeImage()
 }
 
 // The shared image, made at `width` x `height`; false, with nothing made, when it cannot be had.
-// Xlib keeps a pointer to the segment's description, so it is made in place.
-bool MakeImage(int width, int height)
+// Xlib keeps a pointer to the segment's description, so it is made in place. The segment is
+// this user's alone: a server that refuses it gets no other.
+bool MakeSharedImage(int width, int height)
 {
     SharedImage& shared = g_shared;
     shared = {};
@@ -159,8 +173,10 @@ bool MakeImage(int width, int height)
     shared.pixels = attached ? SDL_CreateRGBSurfaceWithFormatFrom(memory, width, height, 32,
                                                                    shared.image->bytes_per_line, SDL_PIXELFORMAT_RGB888)
                              : nullptr;
-    if (shared.pixels != nullptr)
+    if (shared.pixels != nullptr) {
+        shared.shared = true;
         return true;
+    }
     if (attached) {
         g_x.shmDetach(g_display, &shared.segment);
         g_x.sync(g_display, False);
@@ -171,6 +187,32 @@ bool MakeImage(int width, int height)
     shared = {};
     return false;
 }
+
+// The image in the game's own memory, which Xlib frees with it.
+bool MakePlainImage(int width, int height)
+{
+    const int rowBytes = width * 4;
+    char* memory = static_cast<char*>(std::malloc(static_cast<size_t>(rowBytes) * static_cast<size_t>(height)));
+    if (memory == nullptr)
+        return false;
+    XImage* image = g_x.createImage(g_display, g_visual, static_cast<unsigned>(g_depth), ZPixmap, 0, memory,
+                                    static_cast<unsigned>(width), static_cast<unsigned>(height), 32, rowBytes);
+    SDL_Surface* pixels = image != nullptr && IsFramesFormat(image)
+                              ? SDL_CreateRGBSurfaceWithFormatFrom(memory, width, height, 32, rowBytes,
+                                                                   SDL_PIXELFORMAT_RGB888)
+                              : nullptr;
+    if (pixels == nullptr) {
+        if (image != nullptr)
+            XDestroyImage(image);
+        else
+            std::free(memory);
+        return false;
+    }
+    g_shared = {image, {}, pixels, 0, false, false};
+    return true;
+}
+
+bool MakeImage(int width, int height) { return MakeSharedImage(width, height) || MakePlainImage(width, height); }
 
 }  // namespace
 
@@ -228,12 +270,17 @@ void PutX11Rects(const SDL_Rect* rects, int count)
     for (int i = 0; i < count; ++i) {
         const SDL_Rect& rect = rects[i];
         const bool last = i + 1 == count;
+        const unsigned width = static_cast<unsigned>(rect.w), height = static_cast<unsigned>(rect.h);
+        if (!g_shared.shared) {
+            g_x.putImage(g_display, g_window, g_gc, g_shared.image, rect.x, rect.y, rect.x, rect.y, width, height);
+            continue;
+        }
         if (last)
             g_shared.lastPut = g_x.nextRequest(g_display);
-        g_x.shmPutImage(g_display, g_window, g_gc, g_shared.image, rect.x, rect.y, rect.x, rect.y,
-                        static_cast<unsigned>(rect.w), static_cast<unsigned>(rect.h), last ? True : False);
+        g_x.shmPutImage(g_display, g_window, g_gc, g_shared.image, rect.x, rect.y, rect.x, rect.y, width, height,
+                        last ? True : False);
     }
-    g_shared.putPending = true;
+    g_shared.putPending = g_shared.shared;
     NoteXlibCalled();
     g_x.flush(g_display);
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Browser backend of the seam: the clock, the page's messages, its keys and gamepads told to the
-// key state, the wait between passes, and the quit message.
+// game, the wait between passes, and the quit message.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -10,9 +10,8 @@
 #include <deque>
 #include <iterator>
 
-#include "app/viewer.h"
-#include "keys/keys.h"
 #include "platform/web/web_backend.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -185,9 +184,11 @@ EM_JS(void, WatchForPads, (), {
 
 EM_JS(bool, PadHasBeenSeen, (), { return Module['lodestackPadSeen'] === true; });
 
+}  // namespace
+
 // Browsers tell a pad's state only when asked, so the pads are looked at once a pass, whichever
 // are plugged in now.
-void ReadGamepads()
+void ReadPads()
 {
     if (!PadHasBeenSeen() || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
         return;
@@ -202,6 +203,8 @@ void ReadGamepads()
             ForgetPad(index);
     }
 }
+
+namespace {
 
 int32_t ViewerKeyOf(const char* code)
 {
@@ -307,17 +310,15 @@ void PostQuit(int32_t exitCode)
 
 bool TakeLiveMessage(Message* message)
 {
-    ReadGamepads();
-    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
-        *message = {MessageKind::kKeyDown, padKey};
-        return true;
-    }
     if (g_forTheGame.empty())
         return false;
     *message = g_forTheGame.front();
     g_forTheGame.pop_front();
     return true;
 }
+
+// The page goes on, drawing and answering, for a task of its own before the game does.
+void YieldToPlatform() { SleepUntil(emscripten_get_now()); }
 
 // The browser runs the page's events only while the game is not running, so the game waits
 // by handing control back to it.

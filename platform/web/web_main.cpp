@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The browser program's entry point: the game, then word to the page that it has ended.
-#include "app/setup.h"
 #include "platform/web/web_backend.h"
+#include "seam/game.h"
 
 int main(int argc, char** argv)
 {

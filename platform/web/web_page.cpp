@@ -5,11 +5,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <fstream>
-#include <vector>
-
 #include "platform/web/web_backend.h"
-#include "replay/journal.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -44,12 +41,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void LodestackLetGo()
 // page asks only between two passes, when the run waits.
 extern "C" EMSCRIPTEN_KEEPALIVE void LodestackWriteOutRecording()
 {
-    FlushRecording();
-    std::ifstream recorded(RecordingPath(), std::ios::binary);
-    std::ofstream saved(kSavedRecording, std::ios::binary | std::ios::trunc);
-    saved << recorded.rdbuf();
-    const std::vector<uint8_t> ending = EndOfRecordingCopy();
-    saved.write(reinterpret_cast<const char*>(ending.data()), static_cast<std::streamsize>(ending.size()));
+    CopyRecordingWhole(kSavedRecording);
 }
 
 // A touch lets the page make sound only when it ends, after its key-down has gone by.

@@ -3,7 +3,6 @@
 // one at a time.
 #include <emscripten.h>
 
-#include "app/viewer.h"
 #include "platform/web/web_backend.h"
 #include "res/embedded.h"
 
@@ -116,8 +115,6 @@ void UnlockSound() { OpenAudio(); }
 
 void PlayCue(int32_t soundId)
 {
-    if (ReplayRunsUnheard())
-        return;
     const auto file = LookUpResource(ResourceType::kWave, soundId);
     StartWave(soundId, file.data(), static_cast<int32_t>(file.size()));
 }

@@ -85,8 +85,6 @@ PictureHandle LoadResourcePicture(ModuleHandle, CanvasHandle, int32_t resourceId
 }
 
 // A page has no files of its own to load from.
-PictureHandle LoadFilePicture(CanvasHandle, const char*) { return nullptr; }
-
 // A blank of the window's size made for the window is the window's own pixels, which reach the
 // page only when the window's canvas is given back: the frame's copy to the window is then
 // already done.

@@ -6,10 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/setup.h"
-#include "gfx/frame.h"
-#include "gfx/surface.h"
 #include "platform/web/web_backend.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -74,16 +72,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void LodestackCanvasRestored()
     PassToGame({MessageKind::kRedraw, 0});
 }
 
-WindowHandle CreateMainWindow(ModuleHandle instance, int32_t)
+WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&)
 {
-    g_instance = instance;
-    if (!OpenCanvas(g_clientWidth, g_clientHeight)) {
-        ShowMessage("CreateWindow failed!", g_windowTitle, true);
+    if (!OpenCanvas(kFrameWidth, kFrameHeight)) {
+        ShowMessage("CreateWindow failed!", kWindowTitle, true);
         std::exit(-1);
     }
-    g_mainWindow = {g_clientWidth, g_clientHeight};
-    g_windowPixels.assign(static_cast<size_t>(g_clientWidth) * static_cast<size_t>(g_clientHeight) * 4, 0);
-    g_windowPicture = {g_windowPixels.data(), g_clientWidth, g_clientHeight, false};
+    g_mainWindow = {kFrameWidth, kFrameHeight};
+    g_windowPixels.assign(static_cast<size_t>(kFrameWidth) * static_cast<size_t>(kFrameHeight) * 4, 0);
+    g_windowPicture = {g_windowPixels.data(), kFrameWidth, kFrameHeight, false};
     ListenToPage();
 
     SetUpGame(&g_mainWindow);

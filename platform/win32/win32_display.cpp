@@ -4,13 +4,12 @@
 // monitor, toggled by F11 or Alt+Enter.
 #include <cstdio>
 
-#include "app/options.h"
-#include "gfx/frame.h"
-#include "gfx/frame_scale.h"
 #include "platform/win32/win32_handles.h"
+#include "seam/game.h"
 
 namespace {
 
+PlatformOptions g_asked;  // what the command line asks of the window
 int32_t g_scale = 1;  // of the window when it is not fullscreen
 UINT g_dpi = 96;      // of its monitor, as last told
 bool g_fullscreen = false;
@@ -51,7 +50,7 @@ void SayLoweredScale(const MonitorArea& screen, int32_t scale)
         return;
     said = true;
     char line[96];
-    DescribeLoweredScale(g_options.scale, screen, scale, line, sizeof line);
+    DescribeLoweredScale(g_asked.scale, screen, scale, line, sizeof line);
     std::fprintf(stderr, "Lodestack: %s\n", line);
     std::fflush(stderr);
 }
@@ -59,8 +58,8 @@ void SayLoweredScale(const MonitorArea& screen, int32_t scale)
 // A replay played for its checksums shows nothing, at the scale asked for.
 int32_t ScaleAtDpi(UINT dpi, HMONITOR monitor)
 {
-    const MonitorArea screen = PlaysForChecksums() ? MonitorArea{} : ScreenOf(monitor);
-    const WindowScale chosen = ChooseScale(g_options.scale, ScaleOfDpi(dpi), screen);
+    const MonitorArea screen = g_asked.forChecksums ? MonitorArea{} : ScreenOf(monitor);
+    const WindowScale chosen = ChooseScale(g_asked.scale, ScaleOfDpi(dpi), screen);
     if (chosen.lowered)
         SayLoweredScale(screen, chosen.scale);
     return chosen.scale;
@@ -70,7 +69,7 @@ int32_t ScaleAtDpi(UINT dpi, HMONITOR monitor)
 // inside its monitor's work area.
 void PlaceWindow(HWND window, POINT at, HMONITOR monitor)
 {
-    const int32_t side = g_clientWidth * g_scale;
+    const int32_t side = kFrameWidth * g_scale;
     const Corner kept = KeepInside({at.x, at.y}, side, side, ScreenOf(monitor));
     SetWindowPos(window, nullptr, kept.x, kept.y, side, side, SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
 }
@@ -121,7 +120,7 @@ bool SayScaledSize(HWND window, UINT dpi, SIZE* size)
     const HMONITOR monitor =
         GetCursorPos(&pointer) != 0 ? MonitorFromPoint(pointer, MONITOR_DEFAULTTONEAREST) : MonitorOf(window);
     const int32_t scale = ScaleAtDpi(dpi, monitor);
-    *size = {g_clientWidth * scale, g_clientHeight * scale};
+    *size = {kFrameWidth * scale, kFrameHeight * scale};
     return true;
 }
 
@@ -165,8 +164,9 @@ bool IsFreshPress(LPARAM lParam) { return (lParam & kWasDownBefore) == 0; }
 
 bool IsFullscreen() { return g_fullscreen; }
 
-void FitWindowToMonitor(HWND window)
+void FitWindowToMonitor(HWND window, const PlatformOptions& options)
 {
+    g_asked = options;
     g_dpi = DpiOf(window);
     g_scale = ScaleAtDpi(g_dpi, MonitorOf(window));
     RECT created = {};

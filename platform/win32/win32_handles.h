@@ -35,6 +35,9 @@ constexpr LPARAM kAltHeld = LPARAM{1} << 29;
 // a time from now. Unlike Sleep it is not rounded to whole milliseconds.
 extern "C" __declspec(dllimport) LONG WINAPI NtDelayExecution(BOOLEAN alertable, LARGE_INTEGER* interval);
 
+// The module holding the resources, which the window was made with.
+extern HINSTANCE g_module;
+
 // Hands a message from the window procedure to the game, which takes it at its next pass.
 void PassToGame(Message message);
 
@@ -48,15 +51,12 @@ int32_t KeyDownOf(WPARAM virtualKey);
 // The frame's pixel at a point of the window's client area.
 void FramePixelAt(HWND window, int32_t clientX, int32_t clientY, int32_t* x, int32_t* y);
 
-// Reads the pads plugged in now, and tells the key state of them (win32_pads.cpp). Called by
-// TakeLiveMessage, so at each pass of the frame loop.
-void ReadGamepads();
-
 // ---- How the window shows frames (win32_display.cpp, win32_present.cpp) ----
 
-// Sizes the window for the scale that --scale or its monitor's DPI asks for. Called once the
+// Sizes the window for the scale that `options` or its monitor's DPI asks for and its work area
+// holds, and keeps to those options as the window moves and the DPI changes. Called once the
 // window exists, before it is shown.
-void FitWindowToMonitor(HWND window);
+void FitWindowToMonitor(HWND window, const PlatformOptions& options);
 
 // Handles the messages that change how the window is shown, leaving in `result` what the window
 // procedure returns: its monitor's DPI changing, and F11 or Alt+Enter toggling fullscreen on its

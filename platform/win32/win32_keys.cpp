@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Win32 backend of the seam: the keys, by their virtual-key codes, and the focus, told to the
 // key state; the platform's own key state for the keys held.
-#include "keys/keys.h"
 #include "platform/win32/win32_handles.h"
+#include "seam/game.h"
 
 namespace {
 

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Win32 backend of the seam: the clock, the message queue with the pads' key-downs, the wait and
-// the quit message.
+// Win32 backend of the seam: the clock, the message queue, the wait and the quit message.
 #include <deque>
 
-#include "keys/keys.h"
 #include "platform/win32/win32_handles.h"
 
 namespace {
 
-// Wine's waits count in whole milliseconds and mostly wake 0.2 to 1.2 ms after their time. So a
-// wait for a message ends this long before the due instant, and sleeps the rest with a call that
-// is not rounded to milliseconds.
+// A wait for a message counts in whole milliseconds and wakes after its time (under Wine mostly
+// 0.2 to 1.2 ms after). So it ends this long before the due instant, and the rest is slept with
+// a call that is not rounded to milliseconds.
 constexpr int64_t kWaitLeadUs = 1250;
 
 // Messages the window procedure has for the game; a modal loop inside one dispatch (a drag, say)
@@ -18,8 +16,8 @@ constexpr int64_t kWaitLeadUs = 1250;
 std::deque<Message> g_forTheGame;
 
 // Whether the queue may hold a message not yet looked at: until a look finds none, and again
-// once a wait ends for one. A pass after a frame, say, does not ask the queue (under Wine every
-// look is a call to its server): what came meanwhile ends the next wait at once.
+// once a wait ends for one. A pass after a frame, say, does not ask the queue, since every look
+// is a system call (under Wine, a call to its server): what came meanwhile ends the next wait.
 bool g_queueMayHold = true;
 
 int64_t CounterFrequency()
@@ -65,8 +63,8 @@ LARGE_INTEGER FromNow(int64_t counts)
 }
 
 // Sleeps until a message waits or, in whole milliseconds, no later than the counter reaches
-// `endAt`; true when it was the time. Its own timeout, not a timer set for each wait: a timer is
-// one more call to Wine's server every time.
+// `endAt`; true when it was the time. Its own timeout, not a timer set for each wait, which
+// would be one more system call every time.
 bool WaitForMessageOrCounter(int64_t endAt)
 {
     const int64_t ahead = endAt - CounterNow();
@@ -96,11 +94,6 @@ void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
 
 bool TakeLiveMessage(Message* message)
 {
-    ReadGamepads();
-    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
-        *message = {MessageKind::kKeyDown, padKey};
-        return true;
-    }
     if (g_forTheGame.empty()) {
         MSG platformMessage;
         if (!g_queueMayHold)
@@ -129,6 +122,9 @@ bool TakeLiveMessage(Message* message)
 // and the passes since the last look may have left others. The last stretch, shorter than the
 // wait's lead, is slept without looking at the queue: a message arriving then waits for the due
 // pass, which follows at once.
+// The window's messages wait in its queue until the game takes them: nothing waits on it.
+void YieldToPlatform() {}
+
 void WaitForLiveMessage(uint32_t dueTick)
 {
     if (!g_forTheGame.empty())

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Win32 backend: gamepads through XInput, its library loaded when first needed, read at each pass
-// of the frame loop and told to the key state.
+// Win32 backend of the seam: gamepads through XInput, its library loaded when first needed, read
+// at each pass of the frame loop and told to the game.
 #include <xinput.h>
 
 #include <algorithm>
 
-#include "keys/keys.h"
 #include "platform/win32/win32_handles.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ bool IsDue(const Slot& slot, uint32_t nowMs)
 
 }  // namespace
 
-void ReadGamepads()
+void ReadPads()
 {
     static const GetStateCall getState = LoadXInput();
     if (getState == nullptr)

@@ -6,9 +6,8 @@
 // that fits is the window's scale, and in fullscreen the largest the monitor holds. Only the
 // rectangles that changed are put on the window, each pixel a square of whole pixels; the whole
 // frame, with the black around it, after the window lost its picture or the frame moved.
-#include "gfx/frame.h"
-#include "gfx/frame_scale.h"
 #include "platform/win32/win32_handles.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -29,8 +28,8 @@ Size ClientSize(HWND window)
 // The rows above and below the frame, and the columns beside it.
 void PaintAround(HDC dc, Size window, const FramePlace& place)
 {
-    const int32_t right = place.left + g_clientWidth * place.scale;
-    const int32_t bottom = place.top + g_clientHeight * place.scale;
+    const int32_t right = place.left + kFrameWidth * place.scale;
+    const int32_t bottom = place.top + kFrameHeight * place.scale;
     PatBlt(dc, 0, 0, window.width, place.top, BLACKNESS);
     PatBlt(dc, 0, bottom, window.width, window.height - bottom, BLACKNESS);
     PatBlt(dc, 0, place.top, place.left, bottom - place.top, BLACKNESS);
@@ -78,7 +77,7 @@ void ShowFrameRects(WindowHandle window, CanvasHandle windowCanvas, CanvasHandle
     SetStretchBltMode(dc, COLORONCOLOR);  // no pixel blended with another
     if (g_showWhole || !(place == g_shownPlace)) {
         PaintAround(dc, size, place);
-        ShowRect(dc, AsDc(frame), place, {0, 0, g_clientWidth, g_clientHeight});
+        ShowRect(dc, AsDc(frame), place, {0, 0, kFrameWidth, kFrameHeight});
     } else {
         for (int32_t i = 0; i < count; ++i)
             ShowRect(dc, AsDc(frame), place, rects[i]);

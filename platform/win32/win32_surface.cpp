@@ -16,11 +16,6 @@ PictureHandle LoadResourcePicture(ModuleHandle module, CanvasHandle, int32_t res
     return FromObject(bitmap);
 }
 
-PictureHandle LoadFilePicture(CanvasHandle, const char* path)
-{
-    return FromObject(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-}
-
 // Compatible with the window's device context, not a fresh one, to get the display's colours.
 PictureHandle MakeBlankPicture(CanvasHandle reference, int32_t width, int32_t height)
 {

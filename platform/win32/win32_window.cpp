@@ -3,16 +3,13 @@
 // ends of a session or a console that end the game as closing its window does.
 #include <cstdlib>
 
-#include "app/options.h"
-#include "app/setup.h"
-#include "app/viewer.h"
-#include "gfx/frame.h"
-#include "gfx/surface.h"
 #include "platform/win32/win32_handles.h"
-#include "replay/journal.h"
 #include "res/resource_ids.h"
+#include "seam/game.h"
 
 #include <mmsystem.h>
+
+HINSTANCE g_module = nullptr;
 
 namespace {
 
@@ -88,9 +85,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand)
+WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand, const PlatformOptions& options)
 {
     const HINSTANCE instance = AsInstance(module);
+    g_module = instance;
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -102,19 +100,18 @@ WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand)
     windowClass.lpszClassName = "Lodestack";
     RegisterClassExA(&windowClass);
 
-    g_instance = module;  // the window's creation loads the pictures from it
-    const HWND window = CreateWindowExA(0, "Lodestack", g_windowTitle, WS_POPUP, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, g_clientWidth, g_clientHeight, nullptr,
+    const HWND window = CreateWindowExA(0, "Lodestack", kWindowTitle, WS_POPUP, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, kFrameWidth, kFrameHeight, nullptr,
                                         nullptr, instance, nullptr);
     if (window == nullptr) {
-        MessageBoxA(nullptr, "CreateWindow failed!", g_windowTitle, MB_ICONERROR);
+        MessageBoxA(nullptr, "CreateWindow failed!", kWindowTitle, MB_ICONERROR);
         std::exit(-1);
     }
     g_mainWindow = window;
-    FitWindowToMonitor(window);
+    FitWindowToMonitor(window, options);
     // A replay played for its checksums needs the window's pixels, not the window on screen; it
     // reads no message, so a console's events end it as they end any program.
-    if (!PlaysForChecksums()) {
+    if (!options.forChecksums) {
         ShowWindow(window, showCommand);
         SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE);
     }

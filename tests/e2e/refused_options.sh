@@ -11,6 +11,7 @@ USAGE="usage: lodestack [--scale N] [--record FILE | --replay FILE] [--checksums
 REFUSED_OPTIONS=(
     "an unknown option|--frobnicate|Lodestack: unknown option --frobnicate"
     "a value missing|--replay|Lodestack: a value is missing after --replay"
+    "an option in place of a value|--record --headless|Lodestack: a value is missing after --record"
     "checksums with no game|--checksums sums.txt|Lodestack: --checksums needs --replay or --record"
     "a recording and a replay at once|--record new.lsr --replay old.lsr|Lodestack: --record and --replay cannot go together"
     "headless with no checksums|--replay old.lsr --headless|Lodestack: --headless needs --replay and --checksums: a game nobody sees cannot be played"

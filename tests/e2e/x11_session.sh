@@ -20,7 +20,7 @@ start_display() {
     exec 5> "$WORK/display"
     # An X server resets when its last client leaves, and turns away a program that connects
     # meanwhile: xdotool's quick looks for a window that is still coming would do just that.
-    Xvfb -displayfd 5 -screen 0 "${XVFB_SCREEN:-640x520x24}" -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 5 -screen 0 "${XVFB_SCREEN:-640x520x24}" ${XVFB_LISTEN:--nolisten tcp} -noreset > "$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$WORK/display" ] && break

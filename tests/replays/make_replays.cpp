@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Plays the games that tests/replays keeps and records them through the game's own journal, the
-// way the game records a player: the rules, the loop and the set-up are the game's, and only the
-// outside world (the clock, the keys and the messages) is this program's.
+// way the game records a player: the rules, the loop and the set-up are the game's, the backend
+// is the headless one, and only the player (the clock, the keys and the messages) is this
+// program's.
 //
 //   make_replays long FILE   a long game at a player's pace: menu visits, a pause, row clears of
 //                            one to four rows, level-ups, a game over and a restart
@@ -14,46 +15,31 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <random>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "app/setup.h"
+#include "game/input.h"
 #include "game/playfield.h"
 #include "game/rotation.h"
 #include "game/spawn.h"
-#include "keys/keys.h"
 #include "menu/menu.h"
-#include "seam/platform.h"
+#include "platform/headless/headless.h"
+#include "seam/game.h"
 
 namespace {
 
-// ---- The player's side of the seam ----
-
-struct KeyEvent {
-    uint64_t atMs;
-    int32_t key;
-    bool press;  // a press is also a key-down message; a release means nothing to the game
-};
-
-bool g_forgedClock = false;
-uint64_t g_nowMs = 0;
-std::deque<KeyEvent> g_keyEvents;  // in time order
-bool g_held[512] = {};
-bool g_quitPosted = false;
+// ---- The player's keys ----
 
 void Press(uint64_t atMs, int32_t key, uint64_t holdMs)
 {
-    g_keyEvents.push_back({atMs, key, true});
-    g_keyEvents.push_back({atMs + holdMs, key, false});
-    std::stable_sort(g_keyEvents.begin(), g_keyEvents.end(),
-                     [](const KeyEvent& a, const KeyEvent& b) { return a.atMs < b.atMs; });
+    HeadlessQueueKey(atMs, key, true);
+    HeadlessQueueKey(atMs + holdMs, key, false);
 }
 
-bool HasPendingKeys() { return !g_keyEvents.empty(); }
+bool HasPendingKeys() { return HeadlessEventsWait(); }
 
 // ---- The made-up clock of the caps game ----
 // Every clock starts at kBase. Of the three readings after a pass's message, the first tells the
@@ -156,18 +142,6 @@ double Evaluate(const Weights& weights)
            weights.bumpiness * bumpiness + weights.wellColumn * well;
 }
 
-bool TrySideways(int32_t direction)
-{
-    const int32_t wallX = direction < 0 ? kLeftWallX : kRightWallX;
-    for (const PieceBlock& block : g_piece)
-        if (g_well[block.cell].x == wallX)
-            return false;
-    if (IsBlockedToward(direction))
-        return false;
-    MovePiece(direction);
-    return true;
-}
-
 Placement PlanPlacement(const Weights& weights, std::mt19937& random, bool careless)
 {
     Cell well[kWellCells];
@@ -182,7 +156,7 @@ Placement PlanPlacement(const Weights& weights, std::mt19937& random, bool carel
             for (int32_t turn = 0; turn < turns; ++turn)
                 RotatePiece();
             for (int32_t step = 0; step < std::abs(shift); ++step)
-                TrySideways(shift < 0 ? kLeft : kRight);
+                ShiftPiece(shift < 0 ? kLeft : kRight);
             while (!IsBlockedBelow())
                 MovePiece(kBelow);
             const double score = careless ? std::uniform_real_distribution<>(0, 1)(random)
@@ -254,7 +228,7 @@ struct Player {
 
     uint64_t After(uint64_t fromMs, uint64_t toMs)
     {
-        return std::max(g_nowMs, readyAtMs) + std::uniform_int_distribution<uint64_t>(fromMs, toMs)(random);
+        return std::max(HeadlessNowMs(), readyAtMs) + std::uniform_int_distribution<uint64_t>(fromMs, toMs)(random);
     }
 
     void Tap(int32_t key)
@@ -280,7 +254,7 @@ struct Player {
         if (now.kind == Scene::kLeaveForMenu)
             Press(After(100, 200), kKeyEscape, 120);  // held through a poll
         if (now.kind == Scene::kRestartAfterGameOver) {
-            readyAtMs = g_nowMs + 2000;
+            readyAtMs = HeadlessNowMs() + 2000;
             Tap(kKeySpace);
         }
     }
@@ -290,7 +264,7 @@ struct Player {
         pieces += 1;
         const Weights weights = {0.51, 0.76, 3.0, 0.18, 0.6};
         target = PlanPlacement(weights, random, careless);
-        readyAtMs = g_nowMs;
+        readyAtMs = HeadlessNowMs();
         for (int32_t turn = 0; turn < target.turns; ++turn)
             Tap(kKeyUp);
         doing = Doing::kSteering;
@@ -299,7 +273,7 @@ struct Player {
     // Holds the key toward the piece's column until it is there, then Down.
     void Steer()
     {
-        if (g_nowMs < readyAtMs || HasPendingKeys())
+        if (HeadlessNowMs() < readyAtMs || HasPendingKeys())
             return;
         const int32_t column = ColumnOf(g_piece[0].cell);
         const int32_t wanted = column < target.pivotColumn   ? kKeyRight
@@ -308,13 +282,13 @@ struct Player {
         if (steerKey != 0 && wanted == steerKey)
             return;
         if (steerKey != 0) {
-            g_keyEvents.push_back({After(3, 12), steerKey, false});
+            HeadlessQueueKey(After(3, 12), steerKey, false);
             steerKey = 0;
         } else if (wanted != 0) {
-            g_keyEvents.push_back({After(20, 60), wanted, true});
+            HeadlessQueueKey(After(20, 60), wanted, true);
             steerKey = wanted;
         } else {
-            g_keyEvents.push_back({After(60, 200), kKeyDown, true});
+            HeadlessQueueKey(After(60, 200), kKeyDown, true);
             doing = Doing::kDropping;
             if (std::getenv("MAKE_REPLAYS_TRACE"))
                 std::fprintf(stderr, "piece %d shape %d: turns %d to column %d, at column %d rotation %d\n", pieces,
@@ -335,8 +309,8 @@ struct Player {
             return;
         }
         for (int32_t key : {int32_t{kKeyDown}, steerKey})  // let go of what the last piece needed
-            if (key != 0 && g_held[key])
-                g_keyEvents.push_front({g_nowMs, key, false});
+            if (key != 0 && HeadlessHeld(key))
+                HeadlessLetGoNow(key);
         steerKey = 0;
         if (now.kind == Scene::kPlay && pieces == now.pieces) {
             NextScene();
@@ -398,7 +372,7 @@ struct Player {
             break;
         case Scene::kAgainUntil:
             NextScene();
-            if (g_nowMs < kStartMs + uint64_t(now.pieces) * 1000)
+            if (HeadlessNowMs() < kStartMs + uint64_t(now.pieces) * 1000)
                 scene = kAgainFrom;
             break;
         }
@@ -460,14 +434,14 @@ struct CapsPlayer {
                 doing = Doing::kLettingGo;
                 return Plan(message);
             }
-            g_held[wanted] = true;
+            HeadlessHold(wanted, true);
             steerKey = wanted;
             g_pass.input = true;
             return false;
         }
         case Doing::kLettingGo:
             if (steerKey != 0)
-                g_held[steerKey] = false;
+                HeadlessHold(steerKey, false);
             steerKey = 0;
             doing = Doing::kDropping;
             *message = {MessageKind::kOther, 0};
@@ -496,8 +470,8 @@ struct CapsPlayer {
         endPass += 1;
         g_pass.frame = true;
         switch (endPass) {
-        case 1: g_held[kKeyEscape] = true; g_pass.input = true; return false;
-        case 2: g_held[kKeyEscape] = false; *message = {MessageKind::kOther, 0}; return true;
+        case 1: HeadlessHold(kKeyEscape, true); g_pass.input = true; return false;
+        case 2: HeadlessHold(kKeyEscape, false); *message = {MessageKind::kOther, 0}; return true;
         case 3: *message = {MessageKind::kKeyDown, kKeyEscape}; return true;
         default: *message = {MessageKind::kKeyDown, kKeyEnter}; doing = Doing::kDone; return true;
         }
@@ -506,58 +480,16 @@ struct CapsPlayer {
 
 CapsPlayer g_capsPlayer;
 
+void CapsPass()
+{
+    g_readingsInPass = 0;
+    if (Message message{}; g_capsPlayer.Plan(&message))
+        HeadlessQueueMessage(HeadlessNowMs(), message);
+}
+
+void LongGamePass() { g_player.Act(); }
+
 }  // namespace
-
-// ---- The seam, as the player makes it ----
-
-uint32_t LiveTickCount() { return g_forgedClock ? ForgedReading() : static_cast<uint32_t>(g_nowMs); }
-
-bool KeyHeldNow(int32_t key) { return g_held[key & 511]; }
-
-bool TakeLiveMessage(Message* message)
-{
-    if (g_quitPosted) {
-        *message = {MessageKind::kQuit, 0};
-        return true;
-    }
-    if (g_forgedClock) {
-        g_readingsInPass = 0;
-        return g_capsPlayer.Plan(message);
-    }
-    g_player.Act();
-    if (g_keyEvents.empty() || g_keyEvents.front().atMs > g_nowMs)
-        return false;
-    const KeyEvent event = g_keyEvents.front();
-    g_keyEvents.pop_front();
-    g_held[event.key] = event.press;
-    if (event.press) {
-        NoteKeyPressed(event.key);
-        *message = {MessageKind::kKeyDown, event.key};
-    } else {
-        NoteKeyReleased(event.key);
-        *message = {MessageKind::kOther, 0};
-    }
-    return true;
-}
-
-void WaitForLiveMessage(uint32_t dueTick)
-{
-    if (g_forgedClock)
-        return;
-    uint64_t wakeMs = g_nowMs + (dueTick - static_cast<uint32_t>(g_nowMs));
-    if (!g_keyEvents.empty())
-        wakeMs = std::min(wakeMs, std::max(g_keyEvents.front().atMs, g_nowMs));
-    g_nowMs = wakeMs;
-}
-
-void PostQuit(int32_t) { g_quitPosted = true; }
-
-WindowHandle CreateMainWindow(ModuleHandle, int32_t)
-{
-    GainFocus();
-    SetUpGame(nullptr);
-    return nullptr;
-}
 
 int main(int argc, char** argv)
 {
@@ -566,16 +498,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_replays long|caps|ten_minutes FILE\n");
         return 2;
     }
-    g_forgedClock = std::strcmp(argv[1], "caps") == 0;
+    const bool caps = std::strcmp(argv[1], "caps") == 0;
     if (tenMinutes)
         g_scenes = kTenMinutes;
-    g_nowMs = kStartMs;
+    if (caps)
+        PlayHeadless({CapsPass, nullptr, nullptr, ForgedReading, nullptr});
+    else
+        PlayHeadless({LongGamePass, nullptr, nullptr, nullptr, nullptr});
+    HeadlessSetNowMs(kStartMs);
     const char* const recordArgs[] = {"lodestack", "--record", argv[2]};
     const int32_t exitCode = RunGame(nullptr, 0, 3, recordArgs);
-    if (!g_forgedClock)
+    if (!caps)
         std::fprintf(stderr, "clears of 1 to 4 rows: %d %d %d %d; level-ups %d; game overs %d; "
                      "%.0f s of play\n", g_player.clears[1], g_player.clears[2], g_player.clears[3],
-                     g_player.clears[4], g_player.levelUps, g_player.gameOvers, (g_nowMs - kStartMs) / 1000.0);
+                     g_player.clears[4], g_player.levelUps, g_player.gameOvers, (HeadlessNowMs() - kStartMs) / 1000.0);
     else
         std::fprintf(stderr, "score %u, level %u\n", g_score, g_level);
     return exitCode;

@@ -32,8 +32,13 @@ expect_refused not-a-replay 'BM6\x10\x0e\x00' 'not a Lodestack replay: no "LSRP"
 expect_refused later-version 'LSRP\x02' 'replay format version 2, this build reads version 1 at byte 4'
 expect_refused header-cut 'LSRP' 'truncated: the header ends at byte 4'
 expect_refused unknown-record 'LSRP\x01\xa0\x10\x27\x00\x00\xb5' 'corrupted: no record starts with 0xB5 at byte 10'
-# A whole record after a game's end is a record no game makes.
-expect_refused after-the-end 'LSRP\x01\xa0\x10\x27\x00\x00\x9b\x00\x00\x00\x00\xb1' 'corrupted: no record starts with 0xB1 at byte 15'
+# A whole record after a game's end, a tick read 1 ms later, is a record no game makes.
+expect_refused after-the-end 'LSRP\x01\xa0\x10\x27\x00\x00\x9b\x00\x00\x00\x00\x01' "corrupted: a record after the game's end at byte 15"
+# The game quits with code 0 alone: any other is damage, named with the byte of its message.
+for code in '\x01\x00\x00\x00|1' '\x2a\x00\x00\x00|42' '\xff\xff\xff\xff|-1' '\x00\x00\x00\x80|-2147483648' '\x00\x01\x00\x00|256'; do
+    expect_refused "quit-code-${code#*|}" "LSRP\x01\xa0\x10\x27\x00\x00\x9b${code%|*}" \
+        "corrupted: the quit message gives the exit code ${code#*|}, which the game never quits with, at byte 10"
+done
 expect_refused key-for-a-tick 'LSRP\x01\x80' 'corrupted: a tick reading was due at byte 5'
 expect_refused no-such-file - 'no-such-file.lsr: cannot be read: No such file or directory'
 [ "$failed" = 0 ] && echo "1 passed, 0 failed"

@@ -244,26 +244,42 @@ function damaged() {
     return bytes;
 }
 
-test('a damaged recording, opened with the file picker, is refused with the Linux program\'s line, and the game goes on', async () => {
-    const page = await session.open('index.html');
-    const menu = await firstFrame(page);
-    const path = fileNamed('damaged.lsr', damaged());
-    const { said, exitCode } = playInLinuxProgram(path);
-    assert.equal(exitCode, 2);
-    assert.equal(said.length, 1, said.join('\n'));
+// The kept replay, whole but for its quit message's exit code: 42, which the game never quits
+// with.
+function quitWith42() {
+    const bytes = Buffer.from(readFileSync(join(kReplays, 'xvfb_linux.lsr')));
+    bytes.writeInt32LE(42, bytes.length - 4);
+    return bytes;
+}
 
-    const { root } = await page.send('DOM.getDocument');
-    const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file' });
-    await page.send('DOM.setFileInputFiles', { nodeId, files: [path] });
-    await page.waitFor(`document.querySelectorAll('#messages .line').length > 0`);
-    assert.deepEqual(await shownLines(page), said);
-    assert.equal(await page.evaluate(`document.getElementById('watching').hidden`), true);
-    assert.equal(compareRgb(await canvasRgb(page), menu).differing, 0, 'the menu is gone');
-    await pressKey(page, 'Enter');
-    await sleep(1.8);
-    assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'the game on the page did not go on');
-    assert.deepEqual(complaints(page), []);
-    await page.close();
+const kDamagedRecordings = [
+    { name: 'a record that no recording has', bytes: damaged },
+    { name: 'a quit message with a code the game never quits with', bytes: quitWith42 },
+];
+
+test('a damaged recording, opened with the file picker, is refused with the Linux program\'s line, and the game goes on', async t => {
+    for (const { name, bytes } of kDamagedRecordings)
+        await t.test(name, async () => {
+            const page = await session.open('index.html');
+            const menu = await firstFrame(page);
+            const path = fileNamed('damaged.lsr', bytes());
+            const { said, exitCode } = playInLinuxProgram(path);
+            assert.equal(exitCode, 2);
+            assert.equal(said.length, 1, said.join('\n'));
+
+            const { root } = await page.send('DOM.getDocument');
+            const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#file' });
+            await page.send('DOM.setFileInputFiles', { nodeId, files: [path] });
+            await page.waitFor(`document.querySelectorAll('#messages .line').length > 0`);
+            assert.deepEqual(await shownLines(page), said);
+            assert.equal(await page.evaluate(`document.getElementById('watching').hidden`), true);
+            assert.equal(compareRgb(await canvasRgb(page), menu).differing, 0, 'the menu is gone');
+            await pressKey(page, 'Enter');
+            await sleep(1.8);
+            assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'the game on the page did not go on');
+            assert.deepEqual(complaints(page), []);
+            await page.close();
+        });
 });
 
 // Recordings that end before the game does: the page plays them to where they end, and then
@@ -326,6 +342,52 @@ test(`a file named ${kMarkup}.lsr shows its name as text, and runs nothing`, asy
             assert.deepEqual(complaints(page), []);
             await page.close();
         });
+});
+
+// Every 10 ms a timer notes how long it has been since it last fired, and whether the canvas
+// shown has changed since then.
+const kWatchPage = `(() => {
+    const look = () => {
+        const canvas = document.getElementById('canvas');
+        const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let sum = 0;
+        for (let i = 0; i < rgba.length; i += 4)
+            sum = (sum * 31 + rgba[i] + rgba[i + 1] + rgba[i + 2]) >>> 0;
+        return sum;
+    };
+    window.watch = { fired: 0, last: performance.now(), longestGapMs: 0, changes: 0, picture: look() };
+    setInterval(() => {
+        const now = performance.now();
+        watch.fired++;
+        watch.longestGapMs = Math.max(watch.longestGapMs, now - watch.last);
+        watch.last = now;
+        const picture = look();
+        if (picture !== watch.picture)
+            watch.changes++;
+        watch.picture = picture;
+    }, 10);
+})()`;
+
+test('a long recording is read while the game shown goes on, and the page answers throughout', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await pressKey(page, 'Enter');  // a game begun, its piece falling
+    // 2 MB of nothing but readings of one tick, which once held the page for minutes.
+    const path = fileNamed('repeats.lsr', Buffer.concat([Buffer.from('LSRP\x01\x01', 'latin1'),
+                                                         Buffer.alloc((2 << 20) - 6, 0xff)]));
+    const linux = playInLinuxProgram(path);
+    assert.equal(linux.exitCode, 3);
+    await page.evaluate(kWatchPage);
+    await sleep(2);
+    await drop(page, path);
+    await page.waitFor(`!document.getElementById('ended').hidden`, 20);
+    const watch = await page.evaluate(`({ ...watch })`);
+    assert.ok(watch.fired > 100, `the timer fired ${watch.fired} times`);
+    assert.ok(watch.longestGapMs < 250, `the page stood still for ${watch.longestGapMs} ms`);
+    assert.ok(watch.changes >= 2, `the canvas changed ${watch.changes} times`);
+    assert.deepEqual(await shownLines(page), linux.said);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
 });
 
 test('a file larger than any recording is refused before it is read', async () => {

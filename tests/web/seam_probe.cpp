@@ -89,6 +89,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ProbeEndKeyPoll() { EndKeyPoll(); }
 
 int main()
 {
-    g_window = CreateMainWindow(nullptr, 0);
+    g_window = CreateMainWindow(nullptr, 0, {});
     return 0;
 }

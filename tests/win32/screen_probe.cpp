@@ -18,12 +18,14 @@ namespace {
 
 WindowHandle g_window = nullptr;
 
-// The window's messages handled as the game's loop has its backend handle them.
+// The window's messages handled as the game's loop has its backend handle them, the pads read
+// first as the journal reads them.
 void TakeMessages()
 {
     Message message{};
-    while (TakeLiveMessage(&message)) {
-    }
+    do
+        ReadPads();
+    while (TakeLiveMessage(&message));
 }
 
 void ShowFrame()
@@ -51,7 +53,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: screen_probe --scale N\n");
         return 2;
     }
-    g_window = CreateMainWindow(FromInstance(GetModuleHandleA(nullptr)), SW_SHOWNORMAL);
+    // As RunGame does: the pictures are loaded from the program's module as the window is made.
+    g_instance = FromInstance(GetModuleHandleA(nullptr));
+    g_window = CreateMainWindow(g_instance, SW_SHOWNORMAL, {g_options.scale});
     Sleep(500);  // the window mapped and shown, its first picture's messages taken
     TakeMessages();
     for (const ScreenScene& scene : kScreenScenes) {
