@@ -25,7 +25,10 @@ constexpr const char* kOptionLines =
     "                    then the final score and level\n"
     "  --headless        with --replay and --checksums: play as fast as it can, with no display\n"
     "  --help            show this help and exit\n"
-    "  --version         show the version and exit\n";
+    "  --version         show the version and exit\n"
+    "\n"
+    "A FILE of - is standard input for --replay and standard output for the others;\n"
+    "one file is never used for two of them.\n";
 
 // The options that take a value, and where each keeps it.
 struct ValueOption {

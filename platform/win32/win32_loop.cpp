@@ -102,8 +102,10 @@ bool TakeLiveMessage(Message* message)
             g_queueMayHold = false;
             return false;
         }
+        // The game quits with 0 alone: a code another program posted is not the game's, and
+        // a recording holding it would be refused as damaged when played back.
         if (platformMessage.message == WM_QUIT) {
-            *message = {MessageKind::kQuit, static_cast<int32_t>(platformMessage.wParam)};
+            *message = {MessageKind::kQuit, 0};
             return true;
         }
         TranslateMessage(&platformMessage);

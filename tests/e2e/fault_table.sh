@@ -262,6 +262,7 @@ CASES=(
     "the window destroyed by another program|linux|destroy_window_in_play|0||whole"
     "WM_CLOSE during a recorded game|windows|post_in_play 0x10,0,0|0||whole"
     "WM_ENDSESSION during a recorded game|windows|post_in_play 0x16,1,0|0||whole"
+    "another program's WM_QUIT with a code of its own during a recorded game|windows|post_in_play 0x12,5,0|0||whole"
     "a console's Ctrl+C during a recorded game|windows|console_event_in_play 0|0||whole"
     "a console closed during a recorded game|windows|console_event_in_play 2|0||whole"
     "recording onto a full disk|linux windows|record_onto_full_disk|1|Lodestack: /dev/full could not be written: No space left on device; the recording ends at 0.0 s|"

@@ -36,7 +36,10 @@ HELP="$USAGE
                     then the final score and level
   --headless        with --replay and --checksums: play as fast as it can, with no display
   --help            show this help and exit
-  --version         show the version and exit"
+  --version         show the version and exit
+
+A FILE of - is standard input for --replay and standard output for the others;
+one file is never used for two of them."
 
 # What is not refused but ends the program at once all the same, in both programs (on standard
 # output), and in the Linux program alone with no display (the other needs one to run at all).
