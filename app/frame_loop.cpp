@@ -31,12 +31,6 @@
 
 namespace {
 
-struct Clocks {
-    uint32_t gravity = 0;
-    uint32_t frame = 0;
-    uint32_t input = 0;
-};
-
 void StartIfStopped(uint32_t& clock)
 {
     if (clock == 0)
@@ -64,30 +58,39 @@ uint32_t MsUntilDue(uint32_t clock, uint32_t periodMs, uint32_t now)
 
 }  // namespace
 
+bool RunLoopPass(WindowHandle window, const LoopSteps& steps, LoopClocks& clocks, int32_t* exitCode)
+{
+    StartIfStopped(clocks.gravity);
+    StartIfStopped(clocks.frame);
+    StartIfStopped(clocks.input);
+
+    Message message;
+    const bool handled = TakeMessage(&message);
+    if (handled && message.kind == MessageKind::kQuit) {
+        *exitCode = message.value;
+        return true;
+    }
+    if (handled)
+        steps.handleMessage(message);
+
+    bool ran = RunIfDue(clocks.frame, kFrameMs, [&] { steps.drawFrame(window); });
+    ran = RunIfDue(clocks.input, kInputMs, steps.pollInput) || ran;
+    ran = RunIfDue(clocks.gravity, steps.gravityIntervalMs(), steps.gravityTick) || ran;
+
+    if (!handled && !ran) {
+        const uint32_t now = TickCount();
+        WaitForMessage(now + std::min({MsUntilDue(clocks.frame, kFrameMs, now),
+                                       MsUntilDue(clocks.input, kInputMs, now),
+                                       MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now)}));
+    }
+    return false;
+}
+
 int32_t RunFrameLoop(WindowHandle window, const LoopSteps& steps)
 {
-    Clocks clocks;
-    for (;;) {
-        StartIfStopped(clocks.gravity);
-        StartIfStopped(clocks.frame);
-        StartIfStopped(clocks.input);
-
-        Message message;
-        const bool handled = TakeMessage(&message);
-        if (handled && message.kind == MessageKind::kQuit)
-            return message.value;
-        if (handled)
-            steps.handleMessage(message);
-
-        bool ran = RunIfDue(clocks.frame, kFrameMs, [&] { steps.drawFrame(window); });
-        ran = RunIfDue(clocks.input, kInputMs, steps.pollInput) || ran;
-        ran = RunIfDue(clocks.gravity, steps.gravityIntervalMs(), steps.gravityTick) || ran;
-
-        if (!handled && !ran) {
-            const uint32_t now = TickCount();
-            WaitForMessage(now + std::min({MsUntilDue(clocks.frame, kFrameMs, now),
-                                           MsUntilDue(clocks.input, kInputMs, now),
-                                           MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now)}));
-        }
+    LoopClocks clocks;
+    int32_t exitCode = 0;
+    while (!RunLoopPass(window, steps, clocks, &exitCode)) {
     }
+    return exitCode;
 }

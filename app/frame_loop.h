@@ -20,5 +20,16 @@ struct LoopSteps {
 constexpr uint32_t kFrameMs = 33;
 constexpr uint32_t kInputMs = 50;
 
+// The three clocks: each the tick at which it was started, or 0 while it is stopped.
+struct LoopClocks {
+    uint32_t gravity = 0;
+    uint32_t frame = 0;
+    uint32_t input = 0;
+};
+
+// One pass of the loop over `clocks`; true when the quit message came, with its exit code.
+// Called by RunFrameLoop, and by the replay viewer, which runs a recording's passes itself.
+bool RunLoopPass(WindowHandle window, const LoopSteps& steps, LoopClocks& clocks, int32_t* exitCode);
+
 // Runs until the quit message arrives and returns its exit code.
 int32_t RunFrameLoop(WindowHandle window, const LoopSteps& steps);

@@ -8,6 +8,7 @@
 
 #include "app/checksums.h"
 #include "app/options.h"
+#include "app/viewer.h"
 #include "game/gravity.h"
 #include "game/input.h"
 #include "game/playfield.h"
@@ -34,6 +35,7 @@ void HandleMessage(const Message& message)
     case MessageKind::kRedraw: RedrawNextFrame(); break;
     case MessageKind::kFocusLost: PauseForLostFocus(); break;
     case MessageKind::kOther:
+    case MessageKind::kPress:
     case MessageKind::kQuit: break;
     }
 }
@@ -165,12 +167,17 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
     if (!StartJournal())
         return 2;
     HearCues(!PlaysForChecksums());
+    // A replay on the screen is the player's to pause, step and seek.
+    const bool viewed = g_options.replayPath != nullptr && !PlaysForChecksums();
+    if (viewed)
+        StartViewing();
     g_instance = instance;  // the window's creation loads the pictures from it
     const WindowHandle window = CreateMainWindow(instance, showCommand, PlatformOptionsAsked());
     if (!OpenOutputs())
         return 2;
     const bool checksums = g_options.checksumsPath != nullptr;
-    const int32_t exitCode = RunFrameLoop(window, GameSteps(checksums));
+    const LoopSteps steps = GameSteps(checksums);
+    const int32_t exitCode = viewed ? RunViewer(window, steps) : RunFrameLoop(window, steps);
     StopJournal();
     std::string fault;
     // The checksums of a replay reach their file only now: it is looked at again first.

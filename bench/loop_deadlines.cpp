@@ -17,12 +17,15 @@
 
 #include "app/frame_loop.h"
 #include "app/setup.h"
+#include "app/viewer.h"
 #include "game/playfield.h"
 #include "keys/keys.h"
 #include "seam/inputs.h"
 
 void SetUpGame(WindowHandle) {}
 void FlushRecording() {}
+// No replay is watched here.
+bool ViewerTakesPressAt(int32_t, int32_t) { return false; }
 
 namespace {
 
@@ -108,6 +111,7 @@ bool TakeMessage(Message* message)
     return TakeLiveMessage(message);
 }
 void WaitForMessage(uint32_t dueTick) { WaitForLiveMessage(dueTick); }
+void AskToQuit(int32_t exitCode) { PostQuit(exitCode); }
 
 namespace {
 

@@ -35,6 +35,8 @@ const int32_t kPreviewSquares[7][4] = {
 
 void SeedRandom(uint32_t seed) { g_randomState = seed; }
 
+uint32_t RandomState() { return g_randomState; }
+
 int32_t NextRandom()
 {
     g_randomState = g_randomState * 214013u + 2531011u;

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 void SeedRandom(uint32_t seed);
+// The generator's state, which SeedRandom puts back.
+uint32_t RandomState();
 
 // 0..32767; each draw advances the generator once.
 int32_t NextRandom();

@@ -364,31 +364,86 @@ void ShowFirstFrame(WindowHandle window)
     GiveBackWindowCanvas(window, windowCanvas);
 }
 
-void DrawFrame(WindowHandle window)
+namespace {
+
+// The drawings of the next frame in g_drawing, counted; false when the frame is skipped as the
+// one on the window. `whole` says it must be composed whole.
+bool NextFrameDrawings(bool* whole)
 {
     // A running flash changes every game frame; anything else may leave the frame as it is.
     const FrameInputs inputs = CurrentInputs();
     const bool flashMoves = g_flashing != 0 && g_inMenu == 0;
     if (g_frameShown && !flashMoves && inputs == g_shownInputs)
-        return;
-    const bool whole = !g_frameShown;
+        return false;
+    *whole = !g_frameShown;
     g_shownInputs = inputs;
     g_frameShown = true;
     g_framesComposed += 1;
 
-    const CanvasHandle windowCanvas = TakeWindowCanvas(window);
     g_drawing->count = 0;
     if (g_inMenu != 0)
         DrawMenu();
     else
         DrawGame();
+    return true;
+}
+
+// Composes `changes` of the frame `drawings` in the back buffer and shows them on the window.
+void ComposeAndShow(WindowHandle window, const Drawings& drawings, const Changes& changes)
+{
+    const CanvasHandle windowCanvas = TakeWindowCanvas(window);
+    Compose(drawings, changes);
+    ShowFrameRects(window, windowCanvas, g_backBuffer.DeviceContext(), changes.rects, changes.count);
+    GiveBackWindowCanvas(window, windowCanvas);
+}
+
+}  // namespace
+
+void DrawFrame(WindowHandle window)
+{
+    bool whole = false;
+    if (!NextFrameDrawings(&whole))
+        return;
     Changes changes{};
     if (whole)
         NoteWhole(&changes);
     else
         changes = ChangedRects(*g_drawing, *g_shown);
-    Compose(*g_drawing, changes);
-    ShowFrameRects(window, windowCanvas, g_backBuffer.DeviceContext(), changes.rects, changes.count);
-    GiveBackWindowCanvas(window, windowCanvas);
+    ComposeAndShow(window, *g_drawing, changes);
     std::swap(g_drawing, g_shown);
 }
+
+void PassFrameUnseen()
+{
+    bool whole = false;
+    if (NextFrameDrawings(&whole))
+        std::swap(g_drawing, g_shown);
+}
+
+void ShowFrameAgain(WindowHandle window)
+{
+    Changes changes{};
+    NoteWhole(&changes);
+    if (g_framesComposed != 0) {
+        ComposeAndShow(window, *g_shown, changes);
+        return;
+    }
+    // Before the first frame the window shows the title menu, as ShowFirstFrame put it there.
+    g_drawing->count = 0;
+    DrawMenu();
+    ComposeAndShow(window, *g_drawing, changes);
+}
+
+// The composition's memory is plain data, its two pointers into its own pair of frames, so a
+// copy of its bytes taken in this run brings it back whole.
+const StatePart kCompositionState[] = {
+    {&g_shownInputs, sizeof g_shownInputs},
+    {&g_frameShown, sizeof g_frameShown},
+    {g_frames, sizeof g_frames},
+    {&g_drawing, sizeof g_drawing},
+    {&g_shown, sizeof g_shown},
+    {&g_flashLevel, sizeof g_flashLevel},
+    {&g_framesComposed, sizeof g_framesComposed},
+};
+
+std::span<const StatePart> CompositionState() { return kCompositionState; }

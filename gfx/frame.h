@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <span>
 
 #include "seam/game.h"
 
@@ -17,6 +19,24 @@ extern uint32_t g_framesComposed;
 // only the rectangles where they differ from the frame shown are composed and shown, and the
 // whole frame after RedrawNextFrame. Called by the frame loop on its frame clock.
 void DrawFrame(WindowHandle window);
+
+// DrawFrame for a replay that runs ahead unseen: the frame counts and advances a running flash as
+// DrawFrame does, but is neither composed nor shown. Called by the replay viewer while it seeks.
+void PassFrameUnseen();
+
+// Composes the last frame whole in the back buffer, as DrawFrame composed it or as it would have
+// where the frame passed unseen, and shows it. Called by the replay viewer after a seek, and
+// while it holds a frame.
+void ShowFrameAgain(WindowHandle window);
+
+// A global that holds part of the game's state, as plain bytes.
+struct StatePart {
+    void* at;
+    size_t bytes;
+};
+
+// What composition keeps from one frame to the next, for a replay to go back to.
+std::span<const StatePart> CompositionState();
 
 // The first row of the back buffer that composing may have changed since the last call;
 // kFrameHeight where nothing was composed, and 0 at the first call. Called by the checksums

@@ -6,7 +6,7 @@
 
 #include "game/playfield.h"
 #include "game/rotation.h"
-#include "seam/platform.h"
+#include "seam/inputs.h"
 #include "res/resource_ids.h"
 #include "sound/cues.h"
 
@@ -131,7 +131,7 @@ void OnEnter()
     case kItemLevel: OpenScreen(kScreenStartLevel); break;
     case kItemControls: OpenScreen(kScreenControls); break;
     case kItemDifficulty: OpenScreen(kScreenDifficulty); break;
-    case kItemExit: PostQuit(0); break;
+    case kItemExit: AskToQuit(0); break;
     }
 }
 

@@ -205,7 +205,8 @@ void WriteMessage(ReplayWriter& writer, const Message& message)
     case MessageKind::kKeyDown:
         writer.bytes.push_back(static_cast<uint8_t>(kKeyDownFirst + KeyIndex(message.value)));
         break;
-    case MessageKind::kOther: writer.bytes.push_back(kOtherMessage); break;
+    case MessageKind::kOther:
+    case MessageKind::kPress: writer.bytes.push_back(kOtherMessage); break;
     case MessageKind::kRedraw: writer.bytes.push_back(kRedrawMessage); break;
     case MessageKind::kFocusLost: writer.bytes.push_back(kFocusLostMessage); break;
     case MessageKind::kQuit:

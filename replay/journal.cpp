@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -34,6 +35,7 @@ ReplayWriter g_writer;
 bool g_recordingFailed = false;
 uint32_t g_lastFlushTick = 0;
 bool g_anyTickRecorded = false;
+uint32_t g_liveOffsetMs = 0;  // added to the live clock: a replay taken over goes on from its time
 uint32_t g_firstTickRecorded = 0;
 bool g_headerOnFile = false;
 bool g_anyTickOnFile = false;
@@ -57,6 +59,14 @@ ReplayCursor g_cursor;
 ReplayCut g_cut = {0, 0, 0};
 void (*g_noteCut)(const ReplayCut& cut) = nullptr;
 bool g_paced = false;
+// Watched in the viewer: the live messages taken while a tick waited, kept for the viewer.
+bool g_keepLiveMessages = false;
+std::deque<Message> g_keptMessages;
+bool g_softEnd = false;
+bool g_ranOut = false;
+uint32_t g_firstTickHeld = 0;
+// The recorded tick g_paceRecordedTick is due at the live tick g_paceLiveTick, and recorded time
+// runs g_paceTimes / g_paceOver as fast as the live.
 // The pass of the frame loop as the replay plays it: whether it began after a wait with no
 // reading before its message, how many readings came since its message, and whether they all
 // read one tick.
@@ -66,8 +76,10 @@ uint32_t g_readingsBeforeMessage = 0;
 uint32_t g_readingsAfterMessage = 0;
 bool g_passAtOneTick = true;
 bool g_pacingStarted = false;
-uint32_t g_firstRecordedTick = 0;
-uint32_t g_firstLiveTick = 0;
+uint32_t g_paceRecordedTick = 0;
+uint32_t g_paceLiveTick = 0;
+uint32_t g_paceTimes = 1;
+uint32_t g_paceOver = 1;
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -90,6 +102,14 @@ std::string Reason(int error) { return std::strerror(error); }
                  g_replayPath.c_str(), std::to_string(g_cut.byte).c_str(), seconds);
     std::fflush(stderr);
     std::_Exit(3);
+}
+
+// Whether a replay allowed to run out has come to the end of its records.
+bool RunsOut()
+{
+    if (g_softEnd && !g_ranOut && g_cursor.repeatsLeft == 0 && g_cursor.offset >= g_cursor.size)
+        g_ranOut = true;
+    return g_ranOut;
 }
 
 Record NextRecord()
@@ -142,34 +162,32 @@ void PassOverIdlePasses()
                std::to_string(g_cursor.recordAt));
 }
 
-// The backend's next message: the pads are read first, and their key-downs come before the
-// platform's own messages.
-bool TakeBackendMessage(Message* message)
-{
-    ReadPads();
-    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
-        *message = {MessageKind::kKeyDown, padKey};
-        return true;
-    }
-    return TakeLiveMessage(message);
-}
-
-// Keeps the recorded time between readings by waiting for the live clock to catch up.
+// Keeps the recorded time between readings by waiting for the live clock to catch up. Watched in
+// the viewer, a message that comes meanwhile is kept for it, and the pass goes on unpaced to the
+// viewer, which has something to do.
 void Pace(uint32_t recordedTick)
 {
-    const uint32_t live = LiveTickCount();
     if (!g_pacingStarted) {
         g_pacingStarted = true;
-        g_firstRecordedTick = recordedTick;
-        g_firstLiveTick = live;
+        g_paceRecordedTick = recordedTick;
+        g_paceLiveTick = LiveTickCount();
         return;
     }
-    const uint32_t due = g_firstLiveTick + (recordedTick - g_firstRecordedTick);
+    if (!g_keptMessages.empty())
+        return;
+    const uint64_t recordedMs = recordedTick - g_paceRecordedTick;
+    const uint32_t due = g_paceLiveTick + static_cast<uint32_t>(recordedMs * g_paceOver / g_paceTimes);
     while (static_cast<int32_t>(due - LiveTickCount()) > 0) {
         WaitForLiveMessage(due);
         Message message;
+        if (!TakeBackendMessage(&message))
+            continue;
+        if (g_keepLiveMessages) {
+            g_keptMessages.push_back(message);
+            return;
+        }
         // The window goes on working meanwhile; only closing it means anything now.
-        if (TakeBackendMessage(&message) && message.kind == MessageKind::kQuit)
+        if (message.kind == MessageKind::kQuit)
             std::exit(message.value);
     }
 }
@@ -351,6 +369,16 @@ std::FILE* OpenReplayFile(const char* path, std::string* fault)
 
 }  // namespace
 
+bool TakeBackendMessage(Message* message)
+{
+    ReadPads();
+    if (int32_t padKey = 0; TakePadKeyDown(&padKey)) {
+        *message = {MessageKind::kKeyDown, padKey};
+        return true;
+    }
+    return TakeLiveMessage(message);
+}
+
 void BeginRecording(const char* path)
 {
     g_recordingPath = path;
@@ -358,6 +386,7 @@ void BeginRecording(const char* path)
     g_recordingMade = false;
     g_recordingFailed = false;
     g_anyTickRecorded = false;
+    g_liveOffsetMs = 0;
     g_headerOnFile = false;
     g_anyTickOnFile = false;
     g_lastTickOnFile = 0;
@@ -472,6 +501,8 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
     // A torn last record is left out: the game plays to the record before it.
     const size_t playedBytes = check.ended ? g_replay.size() : check.cursor.offset;
     g_cut = {playedBytes, check.cursor.lastTick, check.anyTick ? check.cursor.lastTick - check.firstTick : 0};
+    g_firstTickHeld = check.anyTick ? check.firstTick : 0;
+    g_ranOut = false;
     OpenReplay(g_cursor, g_replay.data(), playedBytes, &fileFault);
     g_paced = paced;
     g_lastTick = 0;
@@ -491,6 +522,9 @@ void StopJournal()
     g_recording = nullptr;
     g_replay.clear();
     g_pacingStarted = false;
+    g_paceTimes = g_paceOver = 1;
+    g_keepLiveMessages = false;
+    g_keptMessages.clear();
     g_mode = Mode::kLive;
 }
 
@@ -545,12 +579,14 @@ std::vector<uint8_t> EndOfRecordingCopy()
 uint32_t TickCount()
 {
     switch (g_mode) {
-    case Mode::kLive: g_lastTick = LiveTickCount(); break;
+    case Mode::kLive: g_lastTick = LiveTickCount() + g_liveOffsetMs; break;
     case Mode::kRecording:
-        g_lastTick = LiveTickCount();
+        g_lastTick = LiveTickCount() + g_liveOffsetMs;
         RecordTick(g_lastTick);
         break;
     case Mode::kReplaying: {
+        if (RunsOut())
+            break;
         const Record record = NextRecord();
         if (record.kind != RecordKind::kTick)
             WrongRecord("a tick reading");
@@ -577,6 +613,8 @@ bool IsKeyDown(int32_t key)
     }
     case Mode::kReplaying: break;
     }
+    if (RunsOut())
+        return false;
     const Record record = NextRecord();
     if (record.kind != RecordKind::kKeyState || record.key != key)
         WrongRecord("the state of a key");
@@ -588,11 +626,19 @@ bool TakeMessage(Message* message)
     // At the top of a pass every reading of the last one is written down.
     FlushIfDue();
     switch (g_mode) {
-    case Mode::kLive: return TakeBackendMessage(message);
+    case Mode::kLive: {
+        const bool taken = TakeBackendMessage(message);
+        if (taken && message->kind == MessageKind::kKeyDown)
+            message->value = WithoutShift(message->value);
+        return taken;
+    }
     case Mode::kRecording: {
         if (!TakeBackendMessage(message))
             return false;
-        if (message->kind == MessageKind::kKeyDown && !IsRecordedKey(message->value))
+        if (message->kind == MessageKind::kKeyDown)
+            message->value = WithoutShift(message->value);
+        if ((message->kind == MessageKind::kKeyDown && !IsRecordedKey(message->value)) ||
+            message->kind == MessageKind::kPress)
             *message = {MessageKind::kOther, 0};
         WriteMessage(g_writer, *message);
         if (message->kind == MessageKind::kQuit)
@@ -607,20 +653,141 @@ bool TakeMessage(Message* message)
     g_passAtOneTick = true;
     // A message was taken in this pass exactly when the recording has one next: nothing else
     // is read between the top of a pass and its message.
-    if (!NextIsMessage())
+    if (RunsOut() || !NextIsMessage())
         return false;
     *message = NextRecord().message;
     return true;
+}
+
+void AskToQuit(int32_t exitCode)
+{
+    // A replay's quit comes from its records, also where the viewer plays a pass again.
+    if (g_mode != Mode::kReplaying)
+        PostQuit(exitCode);
 }
 
 void WaitForMessage(uint32_t dueTick)
 {
     // A replay keeps its time in TickCount: the next reading is the moment the wait ended.
     if (g_mode != Mode::kReplaying) {
-        WaitForLiveMessage(dueTick);
+        WaitForLiveMessage(dueTick - g_liveOffsetMs);
         return;
     }
     PassOverIdlePasses();
     g_waited = true;
     g_readingsBeforeMessage = 0;
 }
+
+ReplayPlace CurrentReplayPlace()
+{
+    return {g_cursor, g_lastTick, g_ranOut, g_passAfterBareWait, g_waited, g_passAtOneTick, g_readingsBeforeMessage,
+            g_readingsAfterMessage};
+}
+
+void ReturnToReplayPlace(const ReplayPlace& place)
+{
+    g_cursor = place.cursor;
+    g_lastTick = place.lastTick;
+    g_ranOut = place.ranOut;
+    g_passAfterBareWait = place.passAfterBareWait;
+    g_waited = place.waited;
+    g_passAtOneTick = place.passAtOneTick;
+    g_readingsBeforeMessage = place.readingsBeforeMessage;
+    g_readingsAfterMessage = place.readingsAfterMessage;
+}
+
+uint32_t ReplayFirstTick() { return g_firstTickHeld; }
+
+uint32_t ReplayLastTick() { return g_cut.tick; }
+
+bool NextReplayTick(uint32_t* tick)
+{
+    ReplayCursor ahead = g_cursor;
+    Record record{};
+    std::string fault;
+    while (ReadRecord(ahead, &record, &fault) == ReadResult::kRecord)
+        if (record.kind == RecordKind::kTick) {
+            *tick = record.tick;
+            return true;
+        }
+    return false;
+}
+
+// The readings of the last tick the replay gave that the file's record holding them counts,
+// where the cursor stands inside such a record.
+uint32_t RepeatsRead()
+{
+    if (g_cursor.repeatsLeft == 0)
+        return 0;
+    ReplayCursor record = g_cursor;
+    record.offset = record.recordAt;
+    record.repeatsLeft = 0;
+    Record tick{};
+    std::string fault;
+    ReadRecord(record, &tick, &fault);
+    return record.repeatsLeft + 1 - g_cursor.repeatsLeft;
+}
+
+bool TakeOverReplay(const char* path, std::string* fault)
+{
+    std::FILE* file = CreateNewFile(path);
+    if (file == nullptr) {
+        *fault = errno == EEXIST ? AlreadyThere(path) : CannotWrite(path, errno);
+        return false;
+    }
+    g_recording = file;
+    g_recordingPath = path;
+    g_recordingMade = true;
+    g_recordingFailed = false;
+    std::setvbuf(g_recording, nullptr, _IONBF, 0);
+    // The replay's own bytes up to here; a record of repeated readings read in part is counted
+    // anew, for only the readings the game took.
+    const uint32_t repeats = RepeatsRead();
+    const size_t kept = repeats > 0 ? g_cursor.recordAt : g_cursor.offset;
+    g_writer = {};
+    g_writer.bytes.assign(g_replay.begin(), g_replay.begin() + static_cast<std::ptrdiff_t>(kept));
+    g_writer.anyTick = true;  // the set-up read the clock before any pass
+    g_writer.lastTick = g_cursor.lastTick;
+    g_writer.repeats = repeats;
+    g_headerOnFile = false;
+    g_anyTickOnFile = false;
+    g_lastTickOnFile = 0;
+    g_anyTickRecorded = true;
+    g_firstTickRecorded = g_firstTickHeld;
+    g_liveOffsetMs = g_lastTick - LiveTickCount();
+    g_keepLiveMessages = false;
+    g_mode = Mode::kRecording;
+    FlushRecording();  // a failure is told at once, and the game goes on unrecorded
+    g_replay.clear();
+    return true;
+}
+
+void KeepMessagesWhilePaced() { g_keepLiveMessages = true; }
+
+bool TakeKeptMessage(Message* message)
+{
+    if (g_keptMessages.empty())
+        return false;
+    *message = g_keptMessages.front();
+    g_keptMessages.pop_front();
+    return true;
+}
+
+void PaceReplayFromHere(uint32_t times, uint32_t over)
+{
+    g_pacingStarted = true;
+    g_paceRecordedTick = g_lastTick;
+    g_paceLiveTick = LiveTickCount();
+    g_paceTimes = times;
+    g_paceOver = over;
+}
+
+void PaceReplay(bool paced) { g_paced = paced; }
+
+bool ReplayIsPaced() { return g_paced; }
+
+void LetReplayRunOut(bool soft) { g_softEnd = soft; }
+
+bool ReplayRanOut() { return g_ranOut; }
+
+int32_t WithoutShift(int32_t key) { return key & ~kKeyWithShift; }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "replay/format.h"
+
 // Whether an output can go to `path`: `-` (standard output), a folder that is there, and in it
 // a file that is not a folder; with `newFile`, a name that is free, or a device or a pipe. False,
 // with the reason. Asked of every output before the window is made: the run goes ahead only if
@@ -74,3 +76,56 @@ std::string WhyFileFails(const char* path, int error);
 // Whether the recording failed to reach its file whole: the player was told at once, with the
 // system's reason, and the file ends where the failed write began.
 bool RecordingFailed();
+
+// ---- For the replay viewer, which plays a recording back at a pace of its own and seeks ----
+
+// Where a replay stands in its records, to be gone back to.
+struct ReplayPlace {
+    ReplayCursor cursor;
+    uint32_t lastTick;
+    bool ranOut;
+    // The pass under way as the journal follows it, so that a replay gone back to passes over
+    // the same idle passes in bulk as it did the first time.
+    bool passAfterBareWait, waited, passAtOneTick;
+    uint32_t readingsBeforeMessage, readingsAfterMessage;
+};
+ReplayPlace CurrentReplayPlace();
+void ReturnToReplayPlace(const ReplayPlace& place);
+
+// The first and the last tick the replay holds (0 and 0 when it holds none).
+uint32_t ReplayFirstTick();
+uint32_t ReplayLastTick();
+
+// The tick the next tick reading will give; false when the records hold no more.
+bool NextReplayTick(uint32_t* tick);
+
+// The backend's next message, taken without waiting: the pads are read first, and their
+// key-downs come before the platform's own messages. Taken by the journal for TakeMessage, and by
+// the viewer for the player's messages, which a replay never holds.
+bool TakeBackendMessage(Message* message);
+
+// Watched in the viewer: a live message taken while a paced tick waits is kept for the viewer,
+// to take with TakeKeptMessage, and the waits of the ticks after it are left out until it is.
+void KeepMessagesWhilePaced();
+bool TakeKeptMessage(Message* message);
+
+// A paced replay's time from the last tick read on, at `times` over `over` the recorded pace.
+void PaceReplayFromHere(uint32_t times, uint32_t over);
+
+// Whether a replay keeps its recorded time (StartReplay's `paced`), or plays as fast as it can.
+void PaceReplay(bool paced);
+bool ReplayIsPaced();
+
+// While `soft`, a replay whose records run out ends nothing: from there each reading gives the
+// last tick, keys up and no message, and ReplayRanOut says so, for the viewer to go back to a
+// place before.
+void LetReplayRunOut(bool soft);
+bool ReplayRanOut();
+
+// From here on the replay is the player's game: recorded to a new file at `path` (never over
+// one already there), which starts with the replay's records up to where it stands, its clock
+// going on from the replay's time. False, with the reason, when the file cannot be made.
+bool TakeOverReplay(const char* path, std::string* fault);
+
+// A key-down message's value with the flag kKeyWithShift taken off: the rules never see it.
+int32_t WithoutShift(int32_t key);

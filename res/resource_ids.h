@@ -12,6 +12,7 @@
 #define IDB_MENU_BACKGROUND  122
 #define IDB_MENU_SHEET       123
 #define IDR_SOUND_SELECT     124
+#define IDB_VIEWER_BAR       125
 #define IDR_SOUND_SPARE      126
 #define IDR_SOUND_CLICK      129
 

@@ -85,6 +85,13 @@ void NoteKeyReleased(int32_t key);
 void HoldKey(int32_t key, uint32_t holder);
 void LetGoOf(uint32_t holder);
 
+// ---- As the platform tells of a press ----
+
+// Whether a press at (x, y) of the frame is the replay viewer's, on its bar's track, rather than
+// the window's to drag. Asked by a backend as a press comes; what it reports of such a press
+// comes to the viewer as a kPress message.
+bool ViewerTakesPressAt(int32_t x, int32_t y);
+
 // ---- Each pass, from ReadPads ----
 
 // A pad's controls that the game knows, as the backend reads them.

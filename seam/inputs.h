@@ -6,7 +6,7 @@
 
 #include "seam/platform.h"
 
-// These four are defined once, over the backend's own inputs (seam/platform.h), by the journal
+// These five are defined once, over the backend's own inputs (seam/platform.h), by the journal
 // (replay/journal.cpp), which passes them on, records them, or plays a recorded game back in
 // their place.
 
@@ -23,3 +23,7 @@ bool TakeMessage(Message* message);
 // Sleeps until a message waits or the tick counter reaches `dueTick`, taking no message. Called
 // by the frame loop when nothing is due.
 void WaitForMessage(uint32_t dueTick);
+
+// Asks the frame loop to end with `exitCode`, through the backend's PostQuit; a replay holds the
+// quit message that followed, so there the backend is not asked. Called by the menu's Exit item.
+void AskToQuit(int32_t exitCode);

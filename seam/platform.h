@@ -32,7 +32,20 @@ enum Key : int32_t {
     kKeyRight = 39,
     kKeyDown = 40,
     kKeyPadA = 256,  // a gamepad's south button: Enter in the menu, Up in play
+    // The replay viewer's keys, which the rules pass over.
+    kKeyEnd = 35,
+    kKeyHome = 36,
+    kKeyEquals = 187,
+    kKeyComma = 188,
+    kKeyMinus = 189,
+    kKeyPeriod = 190,
+    kKeyBracketLeft = 219,
+    kKeyBracketRight = 221,
 };
+
+// Added to a key-down message's key while Shift is held; the journal takes it off before the
+// game or a recording sees the message, so only the replay viewer reads it.
+constexpr int32_t kKeyWithShift = 0x10000;
 
 // What a platform message means to the game.
 enum class MessageKind : int32_t {
@@ -41,6 +54,7 @@ enum class MessageKind : int32_t {
     kQuit,       // value: the exit code
     kRedraw,     // the window lost its picture: show the next frame even if nothing changed
     kFocusLost,  // the window lost the keyboard focus
+    kPress,      // value: x + 65536 y, the frame's pixel pressed where the viewer takes presses
 };
 
 struct Message {
@@ -180,5 +194,5 @@ void PlayCue(int32_t soundId);
 void StopSound();
 
 // Asks the frame loop to end with `exitCode`: the quit message arrives through TakeLiveMessage.
-// Called by the menu's Exit item.
+// Called by the journal for AskToQuit, which the menu's Exit item calls.
 void PostQuit(int32_t exitCode);

@@ -12,6 +12,7 @@ void Cue(int32_t soundId);
 // Silences whatever cue plays, when the game is heard. Called by PollInput when a soft drop ends.
 void StopCue();
 
-// Whether anybody hears the game: nobody hears a replay played for its checksums. Set by RunGame
-// before the window is made; heard until then.
+// Whether anybody hears the game: nobody hears a replay played for its checksums, nor a replay
+// the viewer runs ahead unseen to a moment. Set by RunGame before the window is made, and by the
+// viewer while it runs ahead; heard until then.
 void HearCues(bool heard);

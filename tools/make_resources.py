@@ -327,6 +327,37 @@ def sign_panel(title, line):
     return img
 
 
+# The replay viewer's bar over the frame's bottom edge: the bar itself with its empty track, the
+# filled track under it, then its glyphs, each VIEWER_GLYPH wide: the digits, the colon, the
+# slash, the times sign, a quarter, a half, the pause sign and the play sign.
+VIEWER_BAR_SIZE = (480, 24)
+VIEWER_TRACK = (150, 10, 260, 4)  # x, y, width, height within the bar
+VIEWER_GLYPH = (8, 14)
+VIEWER_GLYPHS = "0123456789:/x\u00bc\u00bd"
+VIEWER_BAR_PANEL = (4, 12, 36)
+
+
+def viewer_bar():
+    bar_w, bar_h = VIEWER_BAR_SIZE
+    glyph_w, glyph_h = VIEWER_GLYPH
+    track_x, track_y, track_w, track_h = VIEWER_TRACK
+    img = Image.new("RGB", (bar_w, bar_h + track_h + glyph_h), VIEWER_BAR_PANEL)
+    fill(img, (0, 0, bar_w - 1, 0), mix(VIEWER_BAR_PANEL, LIGHT_BLUE, 0.55))
+    fill(img, (track_x, track_y, track_x + track_w - 1, track_y + track_h - 1), mix(VIEWER_BAR_PANEL, LIGHT_BLUE, 0.25))
+    fill(img, (0, bar_h, track_w - 1, bar_h + track_h - 1), LIGHT_BLUE)
+    top = bar_h + track_h
+    fnt = font(MONO_BOLD, 12)
+    for i, glyph in enumerate(VIEWER_GLYPHS):
+        text(img, (glyph_w * i + glyph_w / 2, top + glyph_h / 2), glyph, fnt, LIGHT_BLUE, steps=4, anchor="mm")
+    d = ImageDraw.Draw(img)
+    pause_x = glyph_w * len(VIEWER_GLYPHS)
+    d.rectangle((pause_x + 1, top + 3, pause_x + 2, top + 10), fill=LIGHT_BLUE)
+    d.rectangle((pause_x + 5, top + 3, pause_x + 6, top + 10), fill=LIGHT_BLUE)
+    play_x = pause_x + glyph_w
+    d.polygon([(play_x + 1, top + 2), (play_x + 1, top + 11), (play_x + 7, top + 6.5)], fill=LIGHT_BLUE)
+    return img
+
+
 # The menu footer's second line: the version, and how to move the window; a page has no window
 # to move, so it says what the page alone does instead.
 WINDOW_CREDIT = "drag the window anywhere to move it"
@@ -681,6 +712,7 @@ def contact_sheet(pictures, icons):
     spots = {
         102: (20, 30), 122: (520, 30), 123: (1020, 30),
         104: (20, 560), 105: (240, 560), 118: (240, 640), 121: (460, 640),
+        125: (720, 1300),
     }
     for ident, (name, img) in pictures.items():
         x, y = spots[ident]
@@ -727,11 +759,12 @@ def main():
         121: ("IDB_PAUSE", sign_panel("Pause", "Press Space Bar To Continue")),
         122: ("IDB_MENU_BACKGROUND", menu_background(WINDOW_CREDIT)),
         123: ("IDB_MENU_SHEET", menu_sheet()),
+        125: ("IDB_VIEWER_BAR", viewer_bar()),
     }
     files = {102: "playfield.bmp", 104: "block_sheet.bmp", 105: "digit_strip.bmp",
              118: "game_over.bmp", 121: "pause.bmp", 122: "menu_background.bmp",
-             123: "menu_sheet.bmp"}
-    palettes = {102: 256, 104: 256, 105: 256, 118: 256, 121: 256, 122: None, 123: 250}
+             123: "menu_sheet.bmp", 125: "viewer_bar.bmp"}
+    palettes = {102: 256, 104: 256, 105: 256, 118: 256, 121: 256, 122: None, 123: 250, 125: 256}
     for ident, (_, img) in pictures.items():
         write(files[ident], bmp_bytes(img, palettes[ident]))
 

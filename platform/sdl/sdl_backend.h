@@ -132,6 +132,9 @@ int32_t KeyDownOf(const SDL_Keysym& keysym);
 // Sets the scale a windowed frame is shown at; set once before the first frame.
 void SetFrameScale(int32_t scale);
 
+// The frame's pixel at a point of the window, in SDL's points; false when the window has no size.
+bool FramePixelAt(SDL_Window* window, int32_t xPoints, int32_t yPoints, int32_t* x, int32_t* y);
+
 // Whether frames are put on the window at all: not on a window nobody sees (--headless), whose
 // checksums read the frame where it was composed. Set once before the first frame.
 void ShowFramesOnWindow(bool shown);

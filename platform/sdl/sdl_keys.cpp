@@ -37,6 +37,22 @@ const struct {
     {SDL_SCANCODE_KP_2, kKeyDown, true},
 };
 
+// The replay viewer's keys, which only ever come as key-downs: the punctuation by the character
+// it types, as a video site reads it, Home and End by their place.
+const struct {
+    SDL_Keycode keycode;
+    Key key;
+} kViewerKeys[] = {
+    {SDLK_PERIOD, kKeyPeriod},
+    {SDLK_COMMA, kKeyComma},
+    {SDLK_LEFTBRACKET, kKeyBracketLeft},
+    {SDLK_RIGHTBRACKET, kKeyBracketRight},
+    {SDLK_MINUS, kKeyMinus},
+    {SDLK_EQUALS, kKeyEquals},
+    {SDLK_HOME, kKeyHome},
+    {SDLK_END, kKeyEnd},
+};
+
 // A pad's buttons as SDL's standard controller names them.
 const struct {
     SDL_GameControllerButton button;
@@ -239,7 +255,12 @@ int32_t KeyDownOf(const SDL_Keysym& keysym)
     // With Alt a key is a system key, as on Windows, and not the game's key-down.
     if ((keysym.mod & KMOD_ALT) != 0)
         return 0;
-    return HeldKeyOf(keysym);
+    int32_t key = HeldKeyOf(keysym);
+    for (const auto& row : kViewerKeys)
+        if (key == 0 && row.keycode == keysym.sym)
+            key = row.key;
+    const bool shift = (keysym.mod & KMOD_SHIFT) != 0;
+    return key != 0 && shift ? key | kKeyWithShift : key;
 }
 
 bool TranslatePadEvent(const SDL_Event& event)

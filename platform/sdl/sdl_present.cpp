@@ -118,6 +118,21 @@ void ShowRects(SDL_Window* window, const SDL_Surface* frame, SDL_Surface* pixels
 
 void SetFrameScale(int32_t scale) { g_scale = scale; }
 
+bool FramePixelAt(SDL_Window* window, int32_t xPoints, int32_t yPoints, int32_t* x, int32_t* y)
+{
+    int32_t points = 0, pixels = 0, widthPixels = 0, heightPixels = 0, unused = 0;
+    SDL_GetWindowSize(window, &points, &unused);
+    SDL_GetWindowSizeInPixels(window, &widthPixels, &heightPixels);
+    pixels = widthPixels;
+    if (points <= 0)
+        return false;
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    const FramePlace place = PlaceFrame(widthPixels, heightPixels, g_scale, fullscreen);
+    *x = (static_cast<int32_t>(int64_t{xPoints} * pixels / points) - place.left) / place.scale;
+    *y = (static_cast<int32_t>(int64_t{yPoints} * pixels / points) - place.top) / place.scale;
+    return true;
+}
+
 void ShowFramesOnWindow(bool shown) { g_framesShown = shown; }
 
 void ShowFrameRects(WindowHandle window, CanvasHandle, CanvasHandle frame, const FrameArea* rects, int32_t count)

@@ -47,10 +47,24 @@ bool IsFullscreen(SDL_Window* window)
     return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
-// A press anywhere drags the window, as a press on a caption would; a fullscreen one stays put.
-SDL_HitTestResult DragAnywhere(SDL_Window* window, const SDL_Point*, void*)
+// A press anywhere drags the window, as a press on a caption would, but where the replay viewer
+// takes presses; a fullscreen one stays put.
+SDL_HitTestResult DragAnywhere(SDL_Window* window, const SDL_Point* point, void*)
 {
-    return IsFullscreen(window) ? SDL_HITTEST_NORMAL : SDL_HITTEST_DRAGGABLE;
+    int32_t x = 0, y = 0;
+    const bool viewers = FramePixelAt(window, point->x, point->y, &x, &y) && ViewerTakesPressAt(x, y);
+    return IsFullscreen(window) || viewers ? SDL_HITTEST_NORMAL : SDL_HITTEST_DRAGGABLE;
+}
+
+// A left press the window did not take to drag it, in the frame's pixels.
+Message TranslatePress(const SDL_MouseButtonEvent& press)
+{
+    int32_t x = 0, y = 0;
+    SDL_Window* window = SDL_GetWindowFromID(press.windowID);
+    if (press.button != SDL_BUTTON_LEFT || window == nullptr || !FramePixelAt(window, press.x, press.y, &x, &y) ||
+        !ViewerTakesPressAt(x, y))
+        return {MessageKind::kOther, 0};
+    return {MessageKind::kPress, x + 65536 * y};
 }
 
 void SetWindowIcon(SDL_Window* window)
@@ -264,6 +278,8 @@ Message Translate(const SDL_Event& event)
     }
     if (event.type == SDL_KEYDOWN)
         return TranslateKeyDown(event.key);
+    if (event.type == SDL_MOUSEBUTTONDOWN)
+        return TranslatePress(event.button);
     return {MessageKind::kOther, 0};
 }
 

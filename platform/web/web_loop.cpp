@@ -31,6 +31,15 @@ const struct {
 };
 constexpr size_t kKeyRows = std::size(kKeyTable);
 
+// The replay viewer's keys, which only ever come as key-downs.
+const struct {
+    const char* code;
+    Key key;
+} kViewerKeys[] = {
+    {"Period", kKeyPeriod}, {"Comma", kKeyComma}, {"BracketLeft", kKeyBracketLeft}, {"BracketRight", kKeyBracketRight},
+    {"Minus", kKeyMinus},   {"Equal", kKeyEquals}, {"Home", kKeyHome},              {"End", kKeyEnd},
+};
+
 // A pad's buttons in the browser's standard mapping, and its left stick's axes.
 const struct {
     int button;
@@ -54,6 +63,14 @@ int RowOf(const char* code)
 uint32_t TickAt(double nowMs) { return static_cast<uint32_t>(static_cast<uint64_t>(nowMs)); }
 
 EM_JS(bool, PageHasFocus, (), { return document.hasFocus(); });
+
+// The frame's pixel at a point of the page, as x + 65536 y; -1 off the canvas.
+EM_JS(int32_t, FramePixelAt, (double clientX, double clientY), {
+    const box = Module['canvas'].getBoundingClientRect();
+    const x = Math.floor((clientX - box.left) * Module['canvas'].width / box.width);
+    const y = Math.floor((clientY - box.top) * Module['canvas'].height / box.height);
+    return x >= 0 && y >= 0 && x < Module['canvas'].width && y < Module['canvas'].height ? x + 65536 * y : -1;
+});
 
 // Sleeps until the page's clock reads `untilMs` or WakeFromSleep is called, whichever comes
 // first. A timer fires in whole milliseconds and often most of one late, which would put a
@@ -189,10 +206,27 @@ void ReadPads()
 
 namespace {
 
+int32_t ViewerKeyOf(const char* code)
+{
+    for (const auto& row : kViewerKeys)
+        if (std::strcmp(row.code, code) == 0)
+            return row.key;
+    return 0;
+}
+
+int32_t WithShift(int32_t key, const EmscriptenKeyboardEvent& event)
+{
+    return event.shiftKey ? key | kKeyWithShift : key;
+}
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
 {
     UnlockSound();
     const int row = RowOf(event->code);
+    if (const int32_t key = ViewerKeyOf(event->code); row < 0 && key != 0 && !event->altKey && !event->ctrlKey) {
+        PassToGame({MessageKind::kKeyDown, WithShift(key, *event)});
+        return EM_TRUE;
+    }
     if (row < 0)
         return EM_FALSE;
     HoldKey(kKeyTable[row].key, static_cast<uint32_t>(row));
@@ -205,16 +239,20 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
             ToggleFullscreen();
         return EM_TRUE;
     }
-    PassToGame({MessageKind::kKeyDown, kKeyTable[row].key});
+    PassToGame({MessageKind::kKeyDown, WithShift(kKeyTable[row].key, *event)});
     return EM_TRUE;  // the browser's own use of the key (scrolling the page) is left out
 }
 
 // A click is the other gesture that lets a page make sound: a player with a pad clicks the page
 // to give it the focus, and a pad's buttons are no such gesture.
-EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent*, void*)
+EM_BOOL OnMouseDown(int, const EmscriptenMouseEvent* event, void*)
 {
     UnlockSound();
-    return EM_FALSE;
+    const int32_t at = FramePixelAt(event->clientX, event->clientY);
+    if (event->button != 0 || at < 0 || !ViewerTakesPressAt(at % 65536, at / 65536))
+        return EM_FALSE;
+    PassToGame({MessageKind::kPress, at});
+    return EM_TRUE;
 }
 
 EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*)

@@ -44,6 +44,13 @@ void PassToGame(Message message);
 // The game key a virtual-key code stands for; 0 for none.
 int32_t GameKeyOf(WPARAM virtualKey);
 
+// The key a key-down message of `virtualKey` brings the game: a game key or one of the replay
+// viewer's, kKeyWithShift added while Shift is held; 0 for none.
+int32_t KeyDownOf(WPARAM virtualKey);
+
+// The frame's pixel at a point of the window's client area.
+void FramePixelAt(HWND window, int32_t clientX, int32_t clientY, int32_t* x, int32_t* y);
+
 // ---- How the window shows frames (win32_display.cpp, win32_present.cpp) ----
 
 // Sizes the window for the scale that `options` or its monitor's DPI asks for and its work area

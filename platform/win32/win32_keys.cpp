@@ -15,7 +15,26 @@ const struct {
     {VK_UP, kKeyUp},        {VK_RIGHT, kKeyRight},   {VK_DOWN, kKeyDown},
 };
 
+// The replay viewer's keys, which only ever come as key-downs.
+const struct {
+    WPARAM virtualKey;
+    Key key;
+} kViewerKeys[] = {
+    {VK_OEM_PERIOD, kKeyPeriod}, {VK_OEM_COMMA, kKeyComma}, {VK_OEM_4, kKeyBracketLeft}, {VK_OEM_6, kKeyBracketRight},
+    {VK_OEM_MINUS, kKeyMinus},   {VK_OEM_PLUS, kKeyEquals}, {VK_HOME, kKeyHome},         {VK_END, kKeyEnd},
+};
+
 }  // namespace
+
+int32_t KeyDownOf(WPARAM virtualKey)
+{
+    int32_t key = GameKeyOf(virtualKey);
+    for (const auto& row : kViewerKeys)
+        if (key == 0 && row.virtualKey == virtualKey)
+            key = row.key;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    return key != 0 && shift ? key | kKeyWithShift : key;
+}
 
 int32_t GameKeyOf(WPARAM virtualKey)
 {

@@ -60,6 +60,14 @@ void GiveBackWindowCanvas(WindowHandle window, CanvasHandle canvas)
     ReleaseDC(AsWindow(window), AsDc(canvas));
 }
 
+void FramePixelAt(HWND window, int32_t clientX, int32_t clientY, int32_t* x, int32_t* y)
+{
+    const Size size = ClientSize(window);
+    const FramePlace place = PlaceFrame(size.width, size.height, kLargestScale, true);
+    *x = (clientX - place.left) / place.scale;
+    *y = (clientY - place.top) / place.scale;
+}
+
 void ShowFrameRects(WindowHandle window, CanvasHandle windowCanvas, CanvasHandle frame, const FrameArea* rects,
                     int32_t count)
 {

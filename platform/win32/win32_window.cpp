@@ -52,7 +52,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PassToGame({MessageKind::kRedraw, 0});
         return 0;
     case WM_KEYDOWN:
-        if (const int32_t key = GameKeyOf(wParam); key != 0)
+        if (const int32_t key = KeyDownOf(wParam); key != 0)
             PassToGame({MessageKind::kKeyDown, key});
         else
             PassToGame({MessageKind::kOther, 0});
@@ -61,10 +61,15 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (LOWORD(wParam) == WA_INACTIVE)
             PassToGame({MessageKind::kFocusLost, 0});
         break;
-    case WM_LBUTTONDOWN:
-        if (!IsFullscreen())  // a fullscreen window stays put
+    case WM_LBUTTONDOWN: {
+        int32_t x = 0, y = 0;
+        FramePixelAt(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)), &x, &y);
+        if (ViewerTakesPressAt(x, y))
+            PassToGame({MessageKind::kPress, x + 65536 * y});
+        else if (!IsFullscreen())  // a fullscreen window stays put
             PostMessageA(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
         break;
+    }
     case WM_DESTROY:
         PostQuitMessage(0);  // closed by the platform (Alt+F4, say): the game ends as by Exit
         break;

@@ -37,7 +37,8 @@ void Print(const Record& record)
     }
     switch (record.message.kind) {
     case MessageKind::kKeyDown: std::printf("message key-down %s\n", KeyName(record.message.value)); break;
-    case MessageKind::kOther: std::printf("message other\n"); break;
+    case MessageKind::kOther:
+    case MessageKind::kPress: std::printf("message other\n"); break;  // a press is never recorded
     case MessageKind::kRedraw: std::printf("message redraw\n"); break;
     case MessageKind::kFocusLost: std::printf("message focus-lost\n"); break;
     case MessageKind::kQuit: std::printf("message quit %d\n", static_cast<int>(record.message.value)); break;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -173,9 +174,9 @@ Placement PlanPlacement(const Weights& weights, std::mt19937& random, bool carel
 
 // The long game, scene by scene: what the player does in the menu, and how many pieces it plays.
 struct Scene {
-    enum Kind { kMenuTaps, kPlay, kPlayCarelessly, kLeaveForMenu, kRestartAfterGameOver } kind;
+    enum Kind { kMenuTaps, kPlay, kPlayCarelessly, kLeaveForMenu, kRestartAfterGameOver, kAgainUntil } kind;
     std::vector<int32_t> taps;  // kMenuTaps
-    int32_t pieces;             // kPlay
+    int32_t pieces;             // kPlay; kAgainUntil: the seconds of play after which it goes on
     int32_t pauseAtPiece;       // kPlay: Space, and Space again a while later
 };
 
@@ -197,6 +198,20 @@ const Scene kLongGame[] = {
     // The cursor to Exit, and out.
     {Scene::kMenuTaps, {kKeyEscape, kKeyEnter}, 0, 0},
 };
+
+// Ten minutes of games at Easy from level 1, each played carelessly to its end and started again.
+const Scene kTenMinutes[] = {
+    {Scene::kMenuTaps, {kKeyEnter}, 0, 0},
+    {Scene::kPlayCarelessly, {}, 0, 0},
+    {Scene::kRestartAfterGameOver, {}, 0, 0},
+    {Scene::kAgainUntil, {}, 600, 0},  // back to the careless game, until ten minutes have passed
+    {Scene::kLeaveForMenu, {}, 0, 0},
+    {Scene::kMenuTaps, {kKeyEscape, kKeyEnter}, 0, 0},
+};
+constexpr size_t kAgainFrom = 1;
+constexpr uint64_t kStartMs = 86'400'000;  // a machine up for a day
+
+std::span<const Scene> g_scenes = kLongGame;
 
 // The long game's player: it plays each piece as a person does, a turn tapped at a time, a
 // sideways key held until the piece is over its column, Down held until it lands.
@@ -329,9 +344,9 @@ struct Player {
     void Act()
     {
         Tally();
-        if (scene >= std::size(kLongGame))
+        if (scene >= g_scenes.size())
             return;
-        const Scene& now = kLongGame[scene];
+        const Scene& now = g_scenes[scene];
         if (now.kind == Scene::kPlay && g_gameOver != 0) {
             std::fprintf(stderr, "make_replays: the game ended in scene %zu after %d pieces\n", scene, pieces);
             for (int32_t row = 0; row < 21; ++row) {
@@ -354,6 +369,11 @@ struct Player {
         case Scene::kRestartAfterGameOver:
             if (!HasPendingKeys())
                 NextScene();
+            break;
+        case Scene::kAgainUntil:
+            NextScene();
+            if (HeadlessNowMs() < kStartMs + uint64_t(now.pieces) * 1000)
+                scene = kAgainFrom;
             break;
         }
     }
@@ -473,22 +493,25 @@ void LongGamePass() { g_player.Act(); }
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "long") != 0 && std::strcmp(argv[1], "caps") != 0)) {
-        std::fprintf(stderr, "usage: make_replays long|caps FILE\n");
+    const bool tenMinutes = argc == 3 && std::strcmp(argv[1], "ten_minutes") == 0;
+    if (argc != 3 || (std::strcmp(argv[1], "long") != 0 && std::strcmp(argv[1], "caps") != 0 && !tenMinutes)) {
+        std::fprintf(stderr, "usage: make_replays long|caps|ten_minutes FILE\n");
         return 2;
     }
     const bool caps = std::strcmp(argv[1], "caps") == 0;
+    if (tenMinutes)
+        g_scenes = kTenMinutes;
     if (caps)
         PlayHeadless({CapsPass, nullptr, nullptr, ForgedReading, nullptr});
     else
         PlayHeadless({LongGamePass, nullptr, nullptr, nullptr, nullptr});
-    HeadlessSetNowMs(86'400'000);  // a machine up for a day
+    HeadlessSetNowMs(kStartMs);
     const char* const recordArgs[] = {"lodestack", "--record", argv[2]};
     const int32_t exitCode = RunGame(nullptr, 0, 3, recordArgs);
     if (!caps)
         std::fprintf(stderr, "clears of 1 to 4 rows: %d %d %d %d; level-ups %d; game overs %d; "
                      "%.0f s of play\n", g_player.clears[1], g_player.clears[2], g_player.clears[3],
-                     g_player.clears[4], g_player.levelUps, g_player.gameOvers, (HeadlessNowMs() - 86'400'000) / 1000.0);
+                     g_player.clears[4], g_player.levelUps, g_player.gameOvers, (HeadlessNowMs() - kStartMs) / 1000.0);
     else
         std::fprintf(stderr, "score %u, level %u\n", g_score, g_level);
     return exitCode;

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The game's page in headless Firefox ESR, a second engine beside Chromium, driven through
 // WebDriver BiDi: the golden menu, a short game by its keys, the pause panel, the pause when
-// the page loses the focus, the end through the menu and Enter to play again, and crisp pixels
-// at two device pixels.
+// the page loses the focus, the end through the menu and Enter to play again, crisp pixels at
+// two device pixels, and a game opened as a link, whole and cut short.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { constants, deflateSync, inflateSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
 
 import { serveFiles } from './browser.mjs';
@@ -90,4 +95,32 @@ test('at two device pixels a pixel, each pixel stays a crisp square', async () =
     assert.equal(wrong, 0, `${wrong} device pixels are not their game pixel's colour, the first at ${first}`);
     assert.deepEqual(complaints(page), []);
     await page.close();
+});
+
+// A kept replay as a link (#replay= and its deflated bytes in base64url), whole and cut at its
+// half: whole it plays to its end with no line; cut, it ends with the line the Linux program
+// gives the bytes that inflate.
+test('a game opened as a link plays, and one cut short ends with the line of the file cut there', async () => {
+    const replays = process.env.LODESTACK_REPLAYS_DIR, linux = process.env.LODESTACK_LINUX_PROGRAM;
+    assert.ok(replays && linux, 'LODESTACK_REPLAYS_DIR and LODESTACK_LINUX_PROGRAM must be set');
+    const whole = deflateSync(readFileSync(join(replays, 'xvfb_linux.lsr'))).toString('base64url');
+    const cut = whole.slice(0, Math.floor(whole.length / 2));
+    const folder = mkdtempSync(join(tmpdir(), 'lodestack-link-'));
+    writeFileSync(join(folder, 'link.lsr'), inflateSync(Buffer.from(cut, 'base64url'), { finishFlush: constants.Z_SYNC_FLUSH }));
+    const run = spawnSync(linux, ['--replay', 'link.lsr', '--checksums', 'link.checksums', '--headless'],
+                          { cwd: folder, encoding: 'utf8', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+    rmSync(folder, { recursive: true, force: true });
+    const said = run.stderr.split('\n').filter(line => line && !line.startsWith('ALSA lib'));
+    assert.equal(said.length, 1, said.join('\n'));
+
+    const shownLines = `Array.from(document.querySelectorAll('#messages .line'), line => line.textContent)`;
+    for (const { text, lines } of [{ text: whole, lines: [] }, { text: cut, lines: said }]) {
+        const page = await openPage(firefox, `${origin}/index.html#replay=${text}`);
+        await firstFrame(page);
+        await page.waitFor(`document.getElementById('watching').textContent === 'Playing the recording link.lsr'`);
+        await page.waitFor(`!document.getElementById('ended').hidden`, 30);
+        assert.deepEqual(await page.evaluate(shownLines), lines);
+        assert.deepEqual(complaints(page), []);
+        await page.close();
+    }
 });

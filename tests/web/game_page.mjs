@@ -73,6 +73,11 @@ const kKeys = {
     ArrowDown: ['ArrowDown', 40],
     KeyA: ['a', 65],
     PageDown: ['PageDown', 34],
+    Home: ['Home', 36],
+    End: ['End', 35],
+    BracketRight: [']', 221],
+    Period: ['.', 190],
+    Comma: [',', 188],
 };
 
 // The modifier keys held with a key, as DevTools counts them.

@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Recordings on the page, in headless Chromium: a game played there and saved plays in the
 // Linux program to the same lines as in the replay player; a kept replay dropped on the page
-// plays there frame for frame; a file that is no whole recording gets the Linux program's own
-// line, and a file's name reaches the page as text alone.
+// plays there frame for frame, and so does one opened as a link; a file or a link that is no
+// whole recording gets the Linux program's own line, and a file's name reaches the page as text
+// alone.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { constants, deflateSync, inflateSync } from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, firstFrame, holdKey, kEmptyWell, pictureRgb,
-    pieceCells, pressKey, sleep, startSession,
+    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, firstFrame, goldenRgb, holdKey, kEmptyWell,
+    pictureRgb, pieceCells, pressKey, sleep, startSession,
 } from './game_page.mjs';
 
 const kReplays = process.env.LODESTACK_REPLAYS_DIR;
@@ -408,6 +410,109 @@ test('a file larger than any recording is refused before it is read', async () =
     assert.deepEqual(await shownLines(page), ['Lodestack: large.lsr: larger than any recording, over 64 MB']);
     assert.equal(await page.evaluate(`window.reads`), 0, 'the file was read');
     assert.equal(await hasEnded(page), false);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// A game as a link: the recording deflated (zlib's format, as CompressionStream's 'deflate'
+// makes it) and in base64url after #replay=.
+const linkTo = bytes => '#replay=' + deflateSync(bytes).toString('base64url');
+
+// A link pasted into the address of the page open, which plays it as a link opened afresh does
+// (the cut links below are opened afresh).
+test('a kept replay opened as a link plays there, at its pace, to the frames of its lines', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await watchFrames(page);
+    await page.evaluate(`location.hash = ${JSON.stringify(linkTo(readFileSync(join(kReplays, 'xvfb_linux.lsr'))))}`);
+    await page.waitFor(`document.getElementById('watching').textContent === 'Playing the recording link.lsr'`);
+    await page.waitFor(`!document.getElementById('ended').hidden`, 30);
+    const kept = readFileSync(join(kReplays, 'xvfb_linux.checksums'), 'utf8').split('\n').filter(line => /^\d+ /.test(line));
+    assert.deepEqual(await shownChecksums(page), kept.map(line => line.split(' ')[2]));
+    assert.deepEqual(await shownLines(page), []);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+test('a link cut short, or damaged, gets the line the Linux program gives the bytes that inflate, and the page plays on', async t => {
+    const whole = deflateSync(readFileSync(join(kReplays, 'xvfb_linux.lsr'))).toString('base64url');
+    const kLinks = [
+        { name: 'cut at a quarter', text: whole.slice(0, Math.floor(whole.length / 4)) },
+        { name: 'cut at a half, a character that is no whole byte', text: whole.slice(0, 4 * Math.floor(whole.length / 8) + 1) },
+        { name: 'cut at seven eighths', text: whole.slice(0, Math.floor(whole.length * 7 / 8)) },
+        { name: 'with a character no base64url has', text: whole.slice(0, 10) + '!' + whole.slice(11) },
+        { name: 'empty', text: '' },
+    ];
+    for (const { name, text } of kLinks)
+        await t.test(name, async () => {
+            let inflates = Buffer.alloc(0);
+            if (/^[A-Za-z0-9_-]*$/.test(text)) {
+                const packed = Buffer.from(text.length % 4 === 1 ? text.slice(0, -1) : text, 'base64url');
+                try {
+                    inflates = inflateSync(packed, { finishFlush: constants.Z_SYNC_FLUSH });
+                } catch {
+                    inflates = Buffer.alloc(0);
+                }
+            }
+            const linux = playInLinuxProgram(fileNamed('link.lsr', inflates));
+            assert.equal(linux.said.length, 1, linux.said.join('\n'));
+            const page = await session.open('index.html#replay=' + text);
+            await firstFrame(page);
+            await page.waitFor(`document.querySelectorAll('#messages .line').length > 0`, 20);
+            assert.deepEqual(await shownLines(page), linux.said);
+            assert.deepEqual(complaints(page), []);
+            await page.close();
+        });
+});
+
+test('Copy link puts the recording shown in the address, which opens it again', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await drop(page, join(kReplays, 'xvfb_wine.lsr'));
+    await page.waitFor(`document.getElementById('watching').textContent === 'Playing the recording xvfb_wine.lsr'`);
+    await clickOn(page, '#copy-link');
+    await page.waitFor(`location.hash.startsWith('#replay=')`);
+    const hash = await page.evaluate('location.hash');
+    const bytes = inflateSync(Buffer.from(hash.slice('#replay='.length), 'base64url'));
+    assert.deepEqual(bytes, readFileSync(join(kReplays, 'xvfb_wine.lsr')));
+    assert.equal(await page.evaluate(`location.search`), '', 'the recording went into what is sent');
+    await page.close();
+});
+
+// The keys the other programs' tests press: paused, twice the pace, from the start 20 s on; the
+// frame and its bar are the golden picture, a step on and back again come back to it, and Enter
+// takes the game over.
+test('a recording watched on the page: paused, sped up and seeked, its frame and bar are the golden picture, then taken over', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await drop(page, join(kReplays, 'long_game.lsr'));
+    await page.waitFor(`document.getElementById('watching').textContent === 'Playing the recording long_game.lsr'`);
+    await sleep(0.5);
+    for (const key of ['Space', 'BracketRight', 'Home', 'ArrowRight', 'ArrowRight'])
+        await pressKey(page, key);
+    await sleep(0.5);
+    const golden = goldenRgb('viewer/replay_paused');
+    assert.equal(compareRgb(await canvasRgb(page), golden).differing, 0, 'not the golden picture');
+    await pressKey(page, 'Period');
+    await sleep(0.3);
+    assert.notEqual(compareRgb(await canvasRgb(page), golden).differing, 0, 'a step on changed nothing');
+    await pressKey(page, 'Comma');
+    await sleep(0.3);
+    assert.equal(compareRgb(await canvasRgb(page), golden).differing, 0, 'a step back is not where it was');
+
+    // Taken over there: the game saved is the kept one up to the moment, then the player's, and
+    // plays in the Linux program to its end, where it was saved.
+    await pressKey(page, 'Enter');
+    await sleep(0.3);
+    await holdKey(page, 'ArrowLeft', 0.3);
+    const { bytes } = await saveRecording(page);
+    const linux = playInLinuxProgram(fileNamed('taken.lsr', bytes));
+    assert.equal(linux.exitCode, 0, linux.said.join('\n'));  // saved whole, as if the window closed then
+    const kept = readFileSync(join(kReplays, 'long_game.checksums'), 'utf8').split('\n');
+    const firstTick = Number(kept[0].split(' ')[1]);
+    const before = kept.filter(line => /^\d+ /.test(line) && Number(line.split(' ')[1]) - firstTick < 19000);
+    assert.deepEqual(linux.lines.split('\n').slice(0, before.length), before);
+    assert.ok(linux.lines.split('\n').length > before.length + 2, 'nothing of the player\'s game was recorded');
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
