@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Whether the game's cues sound.
+// Whether the game's cues sound, and how loud.
 #include "sound/cues.h"
 
 #include "seam/platform.h"
@@ -7,6 +7,7 @@
 namespace {
 
 bool g_heard = true;
+SoundChoice g_choice;
 
 }  // namespace
 
@@ -23,3 +24,14 @@ void StopCue()
 }
 
 void HearCues(bool heard) { g_heard = heard; }
+
+SoundChoice CurrentSoundChoice() { return g_choice; }
+
+void ChooseSound(const SoundChoice& choice)
+{
+    g_choice = choice;
+    if (g_choice.volumeTenths < 0)
+        g_choice.volumeTenths = 0;
+    if (g_choice.volumeTenths > 10)
+        g_choice.volumeTenths = 10;
+}

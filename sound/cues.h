@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The sound's policy, once for every program: whether a cue the game asks for sounds. A backend
-// only plays the cue it is handed (PlayCue, StopSound).
+// The sound's policy, once for every program: whether a cue the game asks for sounds, and how
+// loud. A backend only plays the cue it is handed (PlayCue, StopSound).
 #pragma once
 
 #include <cstdint>
@@ -16,3 +16,18 @@ void StopCue();
 // the viewer runs ahead unseen to a moment. Set by RunGame before the window is made, and by the
 // viewer while it runs ahead; heard until then.
 void HearCues(bool heard);
+
+// The player's choice of sound: muted or not, and the volume in tenths of full, 0 (off) to 10.
+// Muting keeps the volume, for unmuting.
+struct SoundChoice {
+    bool muted = false;
+    int32_t volumeTenths = 10;
+
+    bool operator==(const SoundChoice&) const = default;
+};
+
+// The choice cues sound by now; the default until ChooseSound.
+SoundChoice CurrentSoundChoice();
+
+// Makes `choice` (a volume outside 0 to 10 taken to the nearer end) the one cues sound by.
+void ChooseSound(const SoundChoice& choice);
