@@ -298,6 +298,22 @@ const kCutRecordings = [
         },
     },
     {
+        // The page's processor slowed six times, as on a small machine: a pass then takes
+        // milliseconds, and the seed of a new piece, read in the gravity step, is a later tick
+        // than the loop's reading before it. Played at its pace, that reading once put the page
+        // to sleep inside the step, where it cannot wake, and the program broke off.
+        name: 'one recorded on a slow machine, pieces dropped, its last byte lost',
+        async make(page) {
+            await page.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+            await pressKey(page, 'Enter');
+            await sleep(1.8);
+            await holdKey(page, 'ArrowDown', 2.5);
+            await page.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+            const { name, bytes } = await saveRecording(page);
+            return { name, bytes: bytes.subarray(0, bytes.length - 1) };
+        },
+    },
+    {
         name: 'one that ends right after the game\'s set-up',
         make: async () => ({ name: 'cut.lsr', bytes: Buffer.from('LSRP\x01\xa0\x10\x27\x00\x00\xc1', 'latin1') }),
     },
