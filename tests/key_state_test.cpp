@@ -233,6 +233,15 @@ std::vector<int32_t> KeysDownAtPoll()
     return keys;
 }
 
+// The pad at rest, its key-downs taken and a poll gone by, then `state` read.
+void PushFromRest(const PadState& state)
+{
+    NotePad(0, {});
+    TakeKeyDowns();
+    KeysDownAtPoll();
+    NotePad(0, state);
+}
+
 TEST_F(KeyState, APadsControlsAreTheGameKeys)
 {
     const struct {
@@ -261,15 +270,32 @@ TEST_F(KeyState, APadsControlsAreTheGameKeys)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        NotePad(0, {});
-        TakeKeyDowns();
-        KeysDownAtPoll();
-
-        NotePad(0, c.state);
+        PushFromRest(c.state);
         std::vector<int32_t> keyDowns = TakeKeyDowns();
         std::sort(keyDowns.begin(), keyDowns.end());
         EXPECT_EQ(keyDowns, c.keys) << "key-downs";
         EXPECT_EQ(KeysDownAtPoll(), c.keys) << "held";
+    }
+}
+
+// The shoulders are no game key, held at no poll: only their key-downs reach the replay viewer.
+TEST_F(KeyState, APadsShouldersStepARecordingsFrames)
+{
+    const struct {
+        const char* name;
+        PadState state;
+        std::vector<int32_t> keyDowns;
+    } cases[] = {
+        {"left shoulder: a frame back, as ,", Buttons({kPadLeftShoulder}), {kKeyComma}},
+        {"right shoulder: a frame on, as .", Buttons({kPadRightShoulder}), {kKeyPeriod}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PushFromRest(c.state);
+        EXPECT_EQ(TakeKeyDowns(), c.keyDowns);
+        EXPECT_EQ(KeysDownAtPoll(), std::vector<int32_t>{});
+        NotePad(0, c.state);
+        EXPECT_EQ(TakeKeyDowns(), std::vector<int32_t>{}) << "held on: no second step";
     }
 }
 

@@ -65,6 +65,8 @@ const struct {
     {SDL_CONTROLLER_BUTTON_A, kPadA},
     {SDL_CONTROLLER_BUTTON_START, kPadStart},
     {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
 };
 
 // The pads' moves reach the game from their state, read at each pass; their events would only

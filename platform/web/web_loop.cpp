@@ -45,7 +45,8 @@ const struct {
     int button;
     PadButton padButton;
 } kPadButtons[] = {
-    {12, kPadUp}, {13, kPadDown}, {14, kPadLeft}, {15, kPadRight}, {0, kPadA}, {9, kPadStart}, {8, kPadBack},
+    {12, kPadUp}, {13, kPadDown},  {14, kPadLeft},        {15, kPadRight},        {0, kPadA},
+    {9, kPadStart}, {8, kPadBack}, {4, kPadLeftShoulder}, {5, kPadRightShoulder},
 };
 constexpr int kStickAcross = 0;
 constexpr int kStickDown = 1;
