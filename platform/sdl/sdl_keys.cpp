@@ -37,8 +37,9 @@ const struct {
     {SDL_SCANCODE_KP_2, kKeyDown, true},
 };
 
-// The replay viewer's keys, which only ever come as key-downs: the punctuation by the character
-// it types, as a video site reads it, Home and End by their place.
+// The replay viewer's keys and the sound's, which only ever come as key-downs: the punctuation,
+// M and the digits by the character they type, as a video site reads them, Home and End by
+// their place.
 const struct {
     SDL_Keycode keycode;
     Key key;
@@ -51,6 +52,9 @@ const struct {
     {SDLK_EQUALS, kKeyEquals},
     {SDLK_HOME, kKeyHome},
     {SDLK_END, kKeyEnd},
+    {SDLK_m, kKeyMute},
+    {SDLK_9, kKeyVolumeDown},
+    {SDLK_0, kKeyVolumeUp},
 };
 
 // A pad's buttons as SDL's standard controller names them.
@@ -65,6 +69,8 @@ const struct {
     {SDL_CONTROLLER_BUTTON_A, kPadA},
     {SDL_CONTROLLER_BUTTON_START, kPadStart},
     {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
 };
 
 // The pads' moves reach the game from their state, read at each pass; their events would only
