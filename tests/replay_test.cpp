@@ -52,6 +52,8 @@ TEST(ReplayFormat, RecordsReadBackAsWritten)
         Tick(0xFFFFFFF0u), Tick(5),    // across the wrap
         Said(MessageKind::kKeyDown, kKeyEnter), Said(MessageKind::kKeyDown, kKeyUp),
         Said(MessageKind::kKeyDown, kKeySpace), Said(MessageKind::kKeyDown, kKeyPadA),
+        Said(MessageKind::kKeyDown, kKeyMute), Said(MessageKind::kKeyDown, kKeyVolumeDown),
+        Said(MessageKind::kKeyDown, kKeyVolumeUp),
         Said(MessageKind::kOther), Said(MessageKind::kRedraw), Said(MessageKind::kFocusLost),
     };
     for (int i = 0; i < 150; ++i)       // more than one record can count
