@@ -422,6 +422,7 @@ void ViewerKeyDown(int32_t key)
     case kKeyLeft: SeekBy(-int64_t{shift ? kLongSeekMs : kSeekMs}); break;
     case kKeyRight: SeekBy(shift ? kLongSeekMs : kSeekMs); break;
     case kKeyHome: SeekReplayTo(0); break;
+    case kKeyMute: MuteWatching(!WatchingMuted()); break;
     case kKeyEnd: SeekReplayTo(ReplayLengthMs()); break;
     case kKeyEnter:
     case kKeyPadA:

@@ -7,13 +7,14 @@
 namespace {
 
 bool g_heard = true;
+bool g_watchingMuted = false;
 SoundChoice g_choice;
 
 }  // namespace
 
 void Cue(int32_t soundId)
 {
-    if (g_heard && !g_choice.muted && g_choice.volumeTenths > 0)
+    if (g_heard && !g_watchingMuted && !g_choice.muted && g_choice.volumeTenths > 0)
         PlayCue(soundId, g_choice.volumeTenths);
 }
 
@@ -24,6 +25,15 @@ void StopCue()
 }
 
 void HearCues(bool heard) { g_heard = heard; }
+
+void MuteWatching(bool muted)
+{
+    g_watchingMuted = muted;
+    if (muted)
+        StopCue();
+}
+
+bool WatchingMuted() { return g_watchingMuted; }
 
 SoundChoice CurrentSoundChoice() { return g_choice; }
 

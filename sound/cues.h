@@ -20,6 +20,12 @@ void StopCue();
 // viewer while it runs ahead; heard until then.
 void HearCues(bool heard);
 
+// Whether the one watching a recording has muted what they hear of it: while so, no cue reaches
+// the backend, whatever the recording's own sound keys chose. Set by the replay viewer's M, and
+// never part of the recording's world.
+void MuteWatching(bool muted);
+bool WatchingMuted();
+
 // The player's choice of sound: muted or not, and the volume in tenths of full, 0 (off) to 10.
 // Muting keeps the volume, for unmuting.
 struct SoundChoice {

@@ -114,4 +114,17 @@ TEST_F(SoundKeys, AReplayNobodyHearsPlaysNoCueAtAnyVolume)
     HearCues(true);
 }
 
+TEST_F(SoundKeys, MutedWhileWatchingNoCueReachesTheBackendAndTheRecordingsChoiceStands)
+{
+    ChooseSound({false, 4});
+    MuteWatching(true);
+    EXPECT_EQ(FakeTakeEvents(), (std::vector<FakeEvent>{{FakeCall::kStopSound, 0}}));
+    Cue(IDR_SOUND_CLICK);
+    EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{});
+    EXPECT_EQ(CurrentSoundChoice(), (SoundChoice{false, 4}));
+    MuteWatching(false);
+    Cue(IDR_SOUND_CLICK);
+    EXPECT_EQ(FakeTakeEvents(), std::vector<FakeEvent>{ClickAt(4)});
+}
+
 }  // namespace
