@@ -374,7 +374,10 @@ void RedrawNextFrame() { g_frameShown = false; }
 void ShowSoundNotice(SoundNotice notice)
 {
     switch (notice) {
-    case SoundNotice::kNone: return;
+    case SoundNotice::kNone:
+        g_soundNoticeRow = -1;
+        g_soundNoticeFramesLeft = 0;
+        return;
     case SoundNotice::kSoundOff: g_soundNoticeRow = kSoundOffRow; break;
     case SoundNotice::kSoundOn: g_soundNoticeRow = kSoundOnRow; break;
     case SoundNotice::kVolume: g_soundNoticeRow = kVolumeRows + CurrentSoundChoice().volumeTenths; break;

@@ -48,8 +48,8 @@ int32_t TakeFirstChangedRow();
 // Called by the game when the window has lost its picture (uncovered, say).
 void RedrawNextFrame();
 
-// Shows `notice` over the frame for a moment, from the next frame on, in place of one showing.
-// Called as the sound's keys change it.
+// Shows `notice` over the frame for a moment, from the next frame on, in place of one showing;
+// kNone takes away the one showing. Called as the sound's keys change it.
 void ShowSoundNotice(SoundNotice notice);
 
 // Draws `value` right-aligned with its units digit at (x, y) in the frame being composed.
