@@ -273,6 +273,31 @@ TEST_F(KeyState, APadsControlsAreTheGameKeys)
     }
 }
 
+TEST_F(KeyState, APadsShouldersTurnTheVolumeAndHoldNoKeyAPollAsksFor)
+{
+    const struct {
+        const char* name;
+        PadState state;
+        std::vector<int32_t> keyDowns;  // in key order
+    } cases[] = {
+        {"left shoulder: volume down", Buttons({kPadLeftShoulder}), {kKeyVolumeDown}},
+        {"right shoulder: volume up", Buttons({kPadRightShoulder}), {kKeyVolumeUp}},
+        {"both", Buttons({kPadLeftShoulder, kPadRightShoulder}), {kKeyVolumeUp, kKeyVolumeDown}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotePad(0, {});
+        TakeKeyDowns();
+        KeysDownAtPoll();
+
+        NotePad(0, c.state);
+        std::vector<int32_t> keyDowns = TakeKeyDowns();
+        std::sort(keyDowns.begin(), keyDowns.end());
+        EXPECT_EQ(keyDowns, c.keyDowns);
+        EXPECT_EQ(KeysDownAtPoll(), std::vector<int32_t>{});
+    }
+}
+
 TEST_F(KeyState, APadPushedAndLetGo)
 {
     const struct {
