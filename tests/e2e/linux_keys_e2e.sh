@@ -33,13 +33,7 @@ screenshot "$WORK/level.png"
 xdo key KP_Up
 sleep 0.2
 expect_menu_unchanged "keypad 8 did not move the cursor back"
-for _ in 1 2 3 4; do
-    xdo key 9
-done
-sleep 0.3
-screenshot "$WORK/volume.png"
-[ "$(differing_pixels "$WORK/volume.png" "$GOLDEN/sound/volume_60.bmp" 140x24+170+3)" = 0 ] ||
-    fail "four presses of 9 did not show Volume 60%"
+expect_volume_turned_to_60
 
 xdo key Return
 sleep 1.8

@@ -16,13 +16,7 @@ post() { "$WINE" "$POST_MESSAGE" Lodestack "$@" || fail "could not post $*"; }
 launch Lodestack "$WORK/game.log" "$WINE" "$EXE" --record "$WORK/game.rec"
 xdo windowfocus "$WINDOW"
 sleep 0.3
-for _ in 1 2 3 4; do
-    xdo key 9
-done
-sleep 0.4
-screenshot "$WORK/volume.png"
-[ "$(differing_pixels "$WORK/volume.png" "$GOLDEN/sound/volume_60.bmp" 140x24+170+3)" = 0 ] ||
-    fail "four presses of 9 did not show Volume 60%"
+expect_volume_turned_to_60
 xdo key Return
 sleep 1.8                                     # the first piece has come
 
