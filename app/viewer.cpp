@@ -313,6 +313,8 @@ void TakeOver()
                  seconds % 60, path.c_str());
     g_takenOver = true;
     g_viewerPaused = false;
+    // The game's own sound from here, which its M mutes and the recording of it keeps.
+    MuteWatching(false);
     ShowFrameAgain(g_window);
     g_barOnWindow = false;
 }

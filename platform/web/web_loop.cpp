@@ -225,7 +225,10 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
 {
     UnlockSound();
     const int row = RowOf(event->code);
-    if (const int32_t key = ViewerKeyOf(event->code); row < 0 && key != 0 && !event->altKey && !event->ctrlKey) {
+    // With Ctrl or the Command key, M and the digits are the browser's (its zoom, a window's
+    // minimizing), as are the punctuation keys.
+    const bool browsers = event->altKey || event->ctrlKey || event->metaKey;
+    if (const int32_t key = ViewerKeyOf(event->code); row < 0 && key != 0 && !browsers) {
         PassToGame({MessageKind::kKeyDown, WithShift(key, *event)});
         return EM_TRUE;
     }
