@@ -32,8 +32,9 @@ enum Key : int32_t {
     kKeyRight = 39,
     kKeyDown = 40,
     kKeyPadA = 256,  // a gamepad's south button: Enter in the menu, Up in play
-    // The sound's keys, in the menu, in play and in a replay: M mutes and unmutes, 9 and 0 (and
-    // a pad's left and right shoulder buttons) turn the volume down and up.
+    // The sound's keys, which only ever come as key-downs, in the menu and in play: M mutes and
+    // unmutes (and, watching a recording, mutes what the player hears of it), 9 and 0 (and a
+    // pad's left and right shoulder buttons) turn the volume down and up.
     kKeyMute = 77,
     kKeyVolumeUp = 48,
     kKeyVolumeDown = 57,
