@@ -723,7 +723,7 @@ def click_sound():
 # The contact sheet, for review.
 
 def contact_sheet(pictures, icons):
-    sheet = Image.new("RGB", (1240, 1580), (40, 40, 40))
+    sheet = Image.new("RGB", (1300, 1580), (40, 40, 40))
     label = font(SANS, 14)
     d = ImageDraw.Draw(sheet)
     spots = {
