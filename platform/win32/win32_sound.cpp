@@ -51,7 +51,8 @@ void PlayCue(int32_t soundId, int32_t volumeTenths)
     if (wave.empty())
         StopSound();  // a sound that cannot be had is not heard, and cuts off the one before
     else
-        PlaySoundA(reinterpret_cast<LPCSTR>(wave.data()), nullptr, SND_MEMORY | SND_ASYNC);
+        // No default sound in its place where this one cannot play: it is simply not heard.
+        PlaySoundA(reinterpret_cast<LPCSTR>(wave.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
 }
 
 void StopSound() { PlaySoundA(nullptr, g_module, SND_RESOURCE | SND_ASYNC); }
