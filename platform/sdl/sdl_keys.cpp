@@ -37,9 +37,9 @@ const struct {
     {SDL_SCANCODE_KP_2, kKeyDown, true},
 };
 
-// The replay viewer's keys and the sound's, which only ever come as key-downs: the punctuation,
-// M and the digits by the character they type, as a video site reads them, Home and End by
-// their place.
+// The replay viewer's keys and the sound's, which only ever come as key-downs: the punctuation
+// and M by the character they type, as a video site reads them; Home, End and the volume's
+// digits by their place, as the top row's 9 and 0 type other characters on some layouts.
 const struct {
     SDL_Keycode keycode;
     Key key;
@@ -53,8 +53,13 @@ const struct {
     {SDLK_HOME, kKeyHome},
     {SDLK_END, kKeyEnd},
     {SDLK_m, kKeyMute},
-    {SDLK_9, kKeyVolumeDown},
-    {SDLK_0, kKeyVolumeUp},
+};
+const struct {
+    SDL_Scancode scancode;
+    Key key;
+} kKeysByPlace[] = {
+    {SDL_SCANCODE_9, kKeyVolumeDown},
+    {SDL_SCANCODE_0, kKeyVolumeUp},
 };
 
 // A pad's buttons as SDL's standard controller names them.
@@ -264,6 +269,9 @@ int32_t KeyDownOf(const SDL_Keysym& keysym)
     int32_t key = HeldKeyOf(keysym);
     for (const auto& row : kViewerKeys)
         if (key == 0 && row.keycode == keysym.sym)
+            key = row.key;
+    for (const auto& row : kKeysByPlace)
+        if (key == 0 && row.scancode == keysym.scancode)
             key = row.key;
     const bool shift = (keysym.mod & KMOD_SHIFT) != 0;
     return key != 0 && shift ? key | kKeyWithShift : key;
