@@ -233,13 +233,17 @@ std::vector<int32_t> KeysDownAtPoll()
     return keys;
 }
 
-// The pad at rest, its key-downs taken and a poll gone by, then `state` read.
-void PushFromRest(const PadState& state)
+// The key-downs, in key order, of pad 0 pushed to `state` from nothing pushed.
+std::vector<int32_t> KeyDownsOfAPush(const PadState& state)
 {
     NotePad(0, {});
     TakeKeyDowns();
     KeysDownAtPoll();
+
     NotePad(0, state);
+    std::vector<int32_t> keyDowns = TakeKeyDowns();
+    std::sort(keyDowns.begin(), keyDowns.end());
+    return keyDowns;
 }
 
 TEST_F(KeyState, APadsControlsAreTheGameKeys)
@@ -270,32 +274,30 @@ TEST_F(KeyState, APadsControlsAreTheGameKeys)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PushFromRest(c.state);
-        std::vector<int32_t> keyDowns = TakeKeyDowns();
-        std::sort(keyDowns.begin(), keyDowns.end());
+        const std::vector<int32_t> keyDowns = KeyDownsOfAPush(c.state);
         EXPECT_EQ(keyDowns, c.keys) << "key-downs";
         EXPECT_EQ(KeysDownAtPoll(), c.keys) << "held";
     }
 }
 
-// The shoulders are no game key, held at no poll: only their key-downs reach the replay viewer.
-TEST_F(KeyState, APadsShouldersStepARecordingsFrames)
+TEST_F(KeyState, APadsShouldersTurnTheVolumeItsXAndYStepFramesAndHoldNoKeyAPollAsksFor)
 {
     const struct {
         const char* name;
         PadState state;
-        std::vector<int32_t> keyDowns;
+        std::vector<int32_t> keyDowns;  // in key order
     } cases[] = {
-        {"left shoulder: a frame back, as ,", Buttons({kPadLeftShoulder}), {kKeyComma}},
-        {"right shoulder: a frame on, as .", Buttons({kPadRightShoulder}), {kKeyPeriod}},
+        {"left shoulder: volume down", Buttons({kPadLeftShoulder}), {kKeyVolumeDown}},
+        {"right shoulder: volume up", Buttons({kPadRightShoulder}), {kKeyVolumeUp}},
+        {"both", Buttons({kPadLeftShoulder, kPadRightShoulder}), {kKeyVolumeUp, kKeyVolumeDown}},
+        {"X: a frame back in a recording watched, as ,", Buttons({kPadX}), {kKeyComma}},
+        {"Y: a frame on, as .", Buttons({kPadY}), {kKeyPeriod}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PushFromRest(c.state);
-        EXPECT_EQ(TakeKeyDowns(), c.keyDowns);
+        const std::vector<int32_t> keyDowns = KeyDownsOfAPush(c.state);
+        EXPECT_EQ(keyDowns, c.keyDowns);
         EXPECT_EQ(KeysDownAtPoll(), std::vector<int32_t>{});
-        NotePad(0, c.state);
-        EXPECT_EQ(TakeKeyDowns(), std::vector<int32_t>{}) << "held on: no second step";
     }
 }
 

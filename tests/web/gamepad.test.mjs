@@ -17,7 +17,7 @@ before(async () => { session = await startSession(); });
 after(() => session.close());
 
 // The standard mapping's buttons the game uses.
-const kA = 0, kLeftShoulder = 4, kRightShoulder = 5, kBack = 8, kStart = 9, kRight = 15;
+const kA = 0, kX = 2, kY = 3, kLeftShoulder = 4, kRightShoulder = 5, kBack = 8, kStart = 9, kRight = 15;
 
 // Plugs a pad in: from now on the page's Gamepad API reports it, and the page is told of it, as
 // the browser does a real one.
@@ -87,6 +87,16 @@ test('a pad starts a game, moves and turns the piece, and pauses', async () => {
     const paused = compareRgb(await canvasRgb(page), goldenRgb('paused'), kPausePanel);
     assert.equal(paused.differing, 0, `Start showed no pause panel (${paused.differing} pixels differ)`);
 
+    // The shoulders turn the volume down and up, the notice showing what it is now.
+    const notice = { x: 170, y: 3, width: 140, height: 24 };
+    for (const button of [kLeftShoulder, kLeftShoulder, kLeftShoulder, kLeftShoulder, kRightShoulder, kLeftShoulder]) {
+        await holdButton(page, button, 0.1);
+        await sleep(0.1);  // let go for a pass or two
+    }
+    const volume = compareRgb(await canvasRgb(page), goldenRgb('sound/volume_60'), notice);
+    assert.equal(volume.differing, 0, `the shoulders did not show Volume 60% (${volume.differing} pixels differ)`);
+    await sleep(1.6);  // the notice gone
+
     await holdButton(page, kBack, 0.2);  // Esc, polled: the menu opens
     await sleep(0.3);
     const menu = compareRgb(await canvasRgb(page), pageGoldenRgb('menu_start'));
@@ -109,9 +119,9 @@ test('before a pad announces itself the page does not ask for pads, and then it 
     await page.close();
 });
 
-// A recording watched: Start pauses it, the D-pad seeks it 20 s on, and the shoulders step it
-// three frames on and three back, to the frame it was paused at.
-test('a pad pauses a recording watched, seeks it, and its shoulders step its frames', async () => {
+// A recording watched: Start pauses it, the D-pad seeks it 20 s on, and Y and X step it three
+// frames on and three back, to the frame it was paused at.
+test('a pad pauses a recording watched, seeks it, and its X and Y step its frames', async () => {
     const page = await session.open('index.html');
     await firstFrame(page);
     const recording = readFileSync(join(process.env.LODESTACK_REPLAYS_DIR, 'long_game.lsr'));
@@ -127,8 +137,8 @@ test('a pad pauses a recording watched, seeks it, and its shoulders step its fra
     };
     await press(kStart);
     const paused = await press(kRight, 2);
-    assert.notEqual(compareRgb(await press(kRightShoulder, 3), paused).differing, 0, 'three frames on changed nothing');
-    assert.equal(compareRgb(await press(kLeftShoulder, 3), paused).differing, 0, 'three frames back is not where it was');
+    assert.notEqual(compareRgb(await press(kY, 3), paused).differing, 0, 'three frames on changed nothing');
+    assert.equal(compareRgb(await press(kX, 3), paused).differing, 0, 'three frames back is not where it was');
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
