@@ -690,8 +690,8 @@ void WaitForMessage(uint32_t dueTick)
 
 ReplayPlace CurrentReplayPlace()
 {
-    return {g_cursor,         g_lastTick,      g_ranOut, g_passAfterBareWait, g_waited, g_readingEndsWait,
-            g_passAtOneTick, g_readingsBeforeMessage, g_readingsAfterMessage};
+    return {g_cursor, g_lastTick, g_ranOut, g_passAfterBareWait, g_waited, g_readingEndsWait, g_passAtOneTick,
+            g_readingsBeforeMessage, g_readingsAfterMessage};
 }
 
 void ReturnToReplayPlace(const ReplayPlace& place)
