@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/checksums.h"
+#include "app/keep.h"
 #include "app/options.h"
 #include "app/viewer.h"
 #include "game/gravity.h"
@@ -18,10 +19,14 @@
 #include "keys/keys.h"
 #include "menu/menu.h"
 #include "replay/journal.h"
+#include "saved/store.h"
 #include "res/resource_ids.h"
 #include "sound/cues.h"
 
 namespace {
+
+// The scale the player chose with --scale, this run or one before, kept with the settings.
+int32_t g_scaleKept = 0;
 
 void HandleMessage(const Message& message)
 {
@@ -38,6 +43,16 @@ void HandleMessage(const Message& message)
     case MessageKind::kPress:
     case MessageKind::kQuit: break;
     }
+    KeepSettings(g_scaleKept, false);
+}
+
+// A gravity step, after which a game just over enters the best scores.
+void GravityTickAndEnter()
+{
+    const bool overBefore = g_gameOver != 0;
+    GravityTick();
+    if (!overBefore && g_gameOver != 0)
+        EnterFinishedGame();
 }
 
 // A poll of the keys, after which the key state forgets the presses it counted.
@@ -129,7 +144,17 @@ bool OpenOutputs()
 // What the options ask of the backend.
 PlatformOptions PlatformOptionsAsked()
 {
-    return {g_options.scale, g_options.headless, PlaysForChecksums()};
+    return {g_scaleKept, g_options.headless, PlaysForChecksums()};
+}
+
+// What the player's files hold reaches the game through the journal, so that a replay opens as
+// its game did whatever this machine keeps; a replay itself reads no saved file.
+void OpenWithKeptChoices()
+{
+    KeepSavedFiles(KeepsSavedFiles());
+    const Settings settings = ReadKeptSettings();
+    g_scaleKept = g_options.scale != 0 ? g_options.scale : settings.scale;
+    OpenWithChoices(OpeningChoicesThroughJournal(ChoicesOf(settings)));
 }
 
 }  // namespace
@@ -155,7 +180,7 @@ void SetUpGame(WindowHandle window)
 LoopSteps GameSteps(bool noteChecksums)
 {
     return {HandleMessage, noteChecksums ? DrawFrameAndNoteChecksum : DrawFrame, PollKeys,
-            GravityTick, GravityIntervalMs};
+            GravityTickAndEnter, GravityIntervalMs};
 }
 
 int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char* const* argv)
@@ -166,6 +191,7 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
         return 0;
     if (!StartJournal())
         return 2;
+    OpenWithKeptChoices();
     HearCues(!PlaysForChecksums());
     // A replay on the screen is the player's to pause, step and seek.
     const bool viewed = g_options.replayPath != nullptr && !PlaysForChecksums();
@@ -178,6 +204,7 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
     const bool checksums = g_options.checksumsPath != nullptr;
     const LoopSteps steps = GameSteps(checksums);
     const int32_t exitCode = viewed ? RunViewer(window, steps) : RunFrameLoop(window, steps);
+    KeepSettings(g_scaleKept, true);
     StopJournal();
     std::string fault;
     // The checksums of a replay reach their file only now: it is looked at again first.

@@ -17,6 +17,8 @@ fail() {
 
 start_display() {
     WORK=$(mktemp -d)
+    # The games of one test keep their scores and settings in its own folder, from nothing.
+    export XDG_DATA_HOME=$WORK/player/data XDG_CONFIG_HOME=$WORK/player/config
     exec 5> "$WORK/display"
     # An X server resets when its last client leaves, and turns away a program that connects
     # meanwhile: xdotool's quick looks for a window that is still coming would do just that.
