@@ -62,6 +62,7 @@ find_window() {
 launch() {
     local name=$1 log=$2
     shift 2
+    forget_wine_players_files
     for attempt in 1 2 3; do
         "$@" > "$log" 2>&1 &
         GAME_PID=$!
@@ -72,6 +73,13 @@ launch() {
         grep -av '^ALSA lib' "$log" | tail -n 5 >&2
     done
     fail "the program never showed its window"
+}
+
+# Every game a test starts under Wine opens from nothing: Wine gives each program the prefix's own
+# %APPDATA%, which the tests share, in place of one a test could give.
+forget_wine_players_files() {
+    [ -n "${WINEPREFIX:-}" ] && rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Lodestack
+    return 0
 }
 
 # xdo ARGS...: xdotool, tried again when it could not connect to the display.
