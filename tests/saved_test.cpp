@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.h"
 #include "saved/formats.h"
 
 namespace {
@@ -145,5 +146,29 @@ TEST(Settings, ReadBackAsWrittenAndEachGoodLineOverTheDefault)
         std::string fault;
         EXPECT_EQ(ReadSettings(c.text, &settings, &fault), c.read);
         EXPECT_EQ(settings, c.settings);
+    }
+}
+
+TEST(SavedFiles, AreKeptOnlyByAGamePlayedWithoutNoSave)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> options;
+        bool kept;
+    } cases[] = {
+        {"a plain game", {}, true},
+        {"a recorded game", {"--record", "game.lsr"}, true},
+        {"a game at a scale", {"--scale", "2"}, true},
+        {"--no-save", {"--no-save"}, false},
+        {"--no-save while recording", {"--no-save", "--record", "game.lsr"}, false},
+        {"a replay watched", {"--replay", "game.lsr"}, false},
+        {"a replay headless", {"--replay", "game.lsr", "--checksums", "sums.txt", "--headless"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const char*> argv = {"lodestack"};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        ASSERT_TRUE(ParseOptions(static_cast<int>(argv.size()), argv.data()));
+        EXPECT_EQ(KeepsSavedFiles(), c.kept);
     }
 }
