@@ -19,10 +19,11 @@ Settings g_settingsKept;          // as last read or written
 bool g_settingsWritable = true;   // false once a later build's file was found: it is left alone
 int32_t g_lastPlace = 0;
 
-Settings SettingsNow(int32_t scale)
+Settings SettingsNow(const Settings& window)
 {
     const SoundChoice sound = CurrentSoundChoice();
-    return {static_cast<int32_t>(g_startLevel), g_difficulty, sound.muted, sound.volumeTenths, scale};
+    return {static_cast<int32_t>(g_startLevel), g_difficulty, sound.muted, sound.volumeTenths,
+            window.scale, window.placeKept, window.placeX, window.placeY};
 }
 
 }  // namespace
@@ -65,9 +66,9 @@ void OpenWithChoices(const OpeningChoices& choices)
     ChooseSound({choices.muted, choices.volumeTenths});
 }
 
-void KeepSettings(int32_t scale, bool atEnd)
+void KeepSettings(const Settings& window, bool atEnd)
 {
-    const Settings now = SettingsNow(scale);
+    const Settings now = SettingsNow(window);
     if (now == g_settingsKept || !g_settingsWritable || (!atEnd && g_menuScreen != 0))
         return;
     std::string path;

@@ -18,10 +18,11 @@ OpeningChoices ChoicesOf(const Settings& settings);
 // Sets the menu and the sound to `choices`, as the game opens.
 void OpenWithChoices(const OpeningChoices& choices);
 
-// Writes the settings when the start level, the difficulty, the sound or `scale` (the one
-// --scale chose, 0 for none) differ from those last read or written; never while an option screen
-// is open, so that stepping through levels writes once, back on the main menu, unless `atEnd`.
-void KeepSettings(int32_t scale, bool atEnd);
+// Writes the settings when the start level, the difficulty, the sound or the window's (its scale
+// that --scale chose and its place, from `window`) differ from those last read or written; never
+// while an option screen is open, so that stepping through levels writes once, back on the main
+// menu, unless `atEnd`.
+void KeepSettings(const Settings& window, bool atEnd);
 
 // Enters the game just over into the best scores of its difficulty; its place there, 1 to 10, or
 // 0 when it did not enter or the run keeps no files.

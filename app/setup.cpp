@@ -25,8 +25,9 @@
 
 namespace {
 
-// The scale the player chose with --scale, this run or one before, kept with the settings.
-int32_t g_scaleKept = 0;
+// The window's scale the player chose with --scale, this run or one before, and its place, kept
+// with the settings.
+Settings g_windowKept;
 
 void HandleMessage(const Message& message)
 {
@@ -43,7 +44,7 @@ void HandleMessage(const Message& message)
     case MessageKind::kPress:
     case MessageKind::kQuit: break;
     }
-    KeepSettings(g_scaleKept, false);
+    KeepSettings(g_windowKept, false);
 }
 
 // A gravity step, after which a game just over enters the best scores.
@@ -144,7 +145,8 @@ bool OpenOutputs()
 // What the options ask of the backend.
 PlatformOptions PlatformOptionsAsked()
 {
-    return {g_scaleKept, g_options.headless, PlaysForChecksums()};
+    return {g_windowKept.scale, g_options.headless, PlaysForChecksums(), g_windowKept.placeKept, g_windowKept.placeX,
+            g_windowKept.placeY};
 }
 
 // What the player's files hold reaches the game through the journal, so that a replay opens as
@@ -153,7 +155,8 @@ void OpenWithKeptChoices()
 {
     KeepSavedFiles(KeepsSavedFiles());
     const Settings settings = ReadKeptSettings();
-    g_scaleKept = g_options.scale != 0 ? g_options.scale : settings.scale;
+    g_windowKept = settings;
+    g_windowKept.scale = g_options.scale != 0 ? g_options.scale : settings.scale;
     OpenWithChoices(OpeningChoicesThroughJournal(ChoicesOf(settings)));
 }
 
@@ -204,7 +207,13 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
     const bool checksums = g_options.checksumsPath != nullptr;
     const LoopSteps steps = GameSteps(checksums);
     const int32_t exitCode = viewed ? RunViewer(window, steps) : RunFrameLoop(window, steps);
-    KeepSettings(g_scaleKept, true);
+    int32_t placeX = 0, placeY = 0;
+    if (SavedFilesKept() && WindowPlaceNow(window, &placeX, &placeY)) {
+        g_windowKept.placeKept = true;
+        g_windowKept.placeX = placeX;
+        g_windowKept.placeY = placeY;
+    }
+    KeepSettings(g_windowKept, true);
     StopJournal();
     std::string fault;
     // The checksums of a replay reach their file only now: it is looked at again first.

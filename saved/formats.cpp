@@ -12,6 +12,7 @@ constexpr int32_t kSettingsVersion = 1;
 constexpr int32_t kScoresVersion = 1;
 constexpr uint32_t kMostScore = 99999999;
 constexpr uint32_t kMostLevel = 99;
+constexpr uint32_t kMostCoordinate = 1000000;
 
 const char* const kDifficultyWords[] = {"easy", "normal", "hard", "extreme", "master", "insane"};
 
@@ -111,9 +112,25 @@ void Damage(TextRead* read, std::string* fault, size_t lineIndex, const char* wh
     *fault = "damaged: line " + std::to_string(lineIndex + 2) + " " + what;
 }
 
+// A place on the desktop, which may be left of or above its first monitor.
+bool Coordinate(const std::string& word, int32_t* value)
+{
+    uint32_t size = 0;
+    const bool negative = word.size() > 1 && word[0] == '-';
+    if (!Number(negative ? word.substr(1) : word, 0, kMostCoordinate, &size))
+        return false;
+    *value = negative ? -static_cast<int32_t>(size) : static_cast<int32_t>(size);
+    return true;
+}
+
 bool ReadSetting(const std::vector<std::string>& words, Settings* settings)
 {
     uint32_t value = 0;
+    if (words.size() == 3 && words[0] == "window" && Coordinate(words[1], &settings->placeX) &&
+        Coordinate(words[2], &settings->placeY)) {
+        settings->placeKept = true;
+        return true;
+    }
     if (words.size() != 2)
         return false;
     const std::string& name = words[0];
@@ -169,6 +186,8 @@ std::string WriteSettings(const Settings& settings)
     text += "volume " + std::to_string(settings.volumeTenths) + "\n";
     if (settings.scale != 0)
         text += "scale " + std::to_string(settings.scale) + "\n";
+    if (settings.placeKept)
+        text += "window " + std::to_string(settings.placeX) + " " + std::to_string(settings.placeY) + "\n";
     return text;
 }
 

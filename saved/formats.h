@@ -24,6 +24,8 @@ struct Settings {
     bool muted = false;
     int32_t volumeTenths = 10;  // 0 to 10
     int32_t scale = 0;          // chosen by --scale, 1 to 8; 0 when none was
+    bool placeKept = false;     // where the player left the window: its top-left corner
+    int32_t placeX = 0, placeY = 0;
     bool operator==(const Settings&) const = default;
 };
 

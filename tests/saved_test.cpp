@@ -125,9 +125,10 @@ TEST(BestScores, AFileThatCannotBeTrustedKeepsTheGamesItCouldRead)
 
 TEST(Settings, ReadBackAsWrittenAndEachGoodLineOverTheDefault)
 {
-    const Settings chosen = {42, 5, true, 3, 2};
+    const Settings chosen = {42, 5, true, 3, 2, true, -1280, 40};
     const std::string text = WriteSettings(chosen);
-    EXPECT_EQ(text, "lodestack settings 1\nstart-level 42\ndifficulty master\nsound off\nvolume 3\nscale 2\n");
+    EXPECT_EQ(text, "lodestack settings 1\nstart-level 42\ndifficulty master\nsound off\nvolume 3\nscale 2\n"
+                    "window -1280 40\n");
     const struct {
         const char* name;
         std::string text;
@@ -138,6 +139,8 @@ TEST(Settings, ReadBackAsWrittenAndEachGoodLineOverTheDefault)
         {"no scale chosen", "lodestack settings 1\nstart-level 7\n", TextRead::kWhole, {7, 1, false, 10, 0}},
         {"a level out of range among good lines", "lodestack settings 1\nstart-level 100\ndifficulty hard\n",
          TextRead::kDamaged, {1, 3, false, 10, 0}},
+        {"a window's place with a sign before it", "lodestack settings 1\nwindow +10 20\nvolume 4\n",
+         TextRead::kDamaged, {1, 1, false, 4, 0}},
         {"a later version", "lodestack settings 9\nstart-level 7\n", TextRead::kNewer, {}},
     };
     for (const auto& c : cases) {

@@ -26,7 +26,7 @@ if [ "$SYSTEM" = linux ]; then
     printf 'lodestack settings 1\nstart-level 40\ndifficulty normal\nsound off\nvolume 3\n' \
         > "$XDG_CONFIG_HOME/lodestack/settings"
 fi
-launch Lodestack "$WORK/game.log" "${GAME[@]}" --record game.lsr --checksums live.txt
+KEEP_PLAYERS_FILES=1 launch Lodestack "$WORK/game.log" "${GAME[@]}" --record game.lsr --checksums live.txt
 xdo windowfocus "$WINDOW"
 sleep 0.3
 xdo key Down Return                     # the start level's screen

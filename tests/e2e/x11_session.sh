@@ -62,7 +62,7 @@ find_window() {
 launch() {
     local name=$1 log=$2
     shift 2
-    forget_wine_players_files
+    forget_players_files
     for attempt in 1 2 3; do
         "$@" > "$log" 2>&1 &
         GAME_PID=$!
@@ -75,9 +75,14 @@ launch() {
     fail "the program never showed its window"
 }
 
-# Every game a test starts under Wine opens from nothing: Wine gives each program the prefix's own
-# %APPDATA%, which the tests share, in place of one a test could give.
-forget_wine_players_files() {
+# Every game a test starts opens from nothing the games before it kept (the window's place, a
+# scale, the start level), unless the test keeps them on purpose with KEEP_PLAYERS_FILES=1.
+# Under Wine that is the prefix's own %APPDATA%, which Wine gives each program in place of one a
+# test could give, and which the tests share.
+forget_players_files() {
+    [ -n "${KEEP_PLAYERS_FILES:-}" ] && return 0
+    [ -n "${XDG_DATA_HOME:-}" ] && rm -rf "$XDG_DATA_HOME/lodestack"
+    [ -n "${XDG_CONFIG_HOME:-}" ] && rm -rf "$XDG_CONFIG_HOME/lodestack"
     [ -n "${WINEPREFIX:-}" ] && rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Lodestack
     return 0
 }

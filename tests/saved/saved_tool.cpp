@@ -36,7 +36,9 @@ int Choose(char** values)
     g_startLevel = static_cast<uint32_t>(std::atoi(values[0]));
     g_difficulty = std::atoi(values[1]);
     ChooseSound({std::atoi(values[2]) != 0, std::atoi(values[3])});
-    KeepSettings(std::atoi(values[4]), true);
+    Settings window;
+    window.scale = std::atoi(values[4]);
+    KeepSettings(window, true);
     return 0;
 }
 
