@@ -147,8 +147,8 @@ bool OpenOutputs()
 // What the options ask of the backend.
 PlatformOptions PlatformOptionsAsked()
 {
-    return {g_windowKept.scale, g_options.headless, PlaysForChecksums(), g_windowKept.placeKept, g_windowKept.placeX,
-            g_windowKept.placeY};
+    return {g_windowKept.scale, g_options.scale == 0 && g_windowKept.scale != 0, g_options.headless,
+            PlaysForChecksums(), g_windowKept.placeKept, g_windowKept.placeX, g_windowKept.placeY};
 }
 
 // What the player's files hold reaches the game through the journal, so that a replay opens as

@@ -17,6 +17,7 @@ constexpr const char* kWindowTitle = "Lodestack";
 // What the command line asks of a backend, handed down to CreateMainWindow.
 struct PlatformOptions {
     int32_t scale = 0;          // --scale N: frames shown at 1 to 8 times; 0 follows the desktop
+    bool scaleKept = false;     // the scale is the one kept from a run before, not this run's --scale
     bool headless = false;      // --headless: a window on no display, and no pads
     bool forChecksums = false;  // a replay played for its checksums: as fast as it goes, seen and
                                 // heard by nobody, with no message taken from the platform

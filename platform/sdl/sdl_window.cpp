@@ -162,14 +162,14 @@ MonitorArea ScreenOf(SDL_Window* window, float pixelsPerPoint)
     return {pixels(whole.w), pixels(whole.h), pixels(usable.x), pixels(usable.y), pixels(usable.w), pixels(usable.h)};
 }
 
-// A --scale lowered to fit is said once, where the game starts; moves after are the player's.
+// A scale lowered to fit is said once, where the game starts; moves after are the player's.
 void SayLoweredScale(const MonitorArea& screen, int32_t scale)
 {
     static bool said = false;
     if (std::exchange(said, true))
         return;
     char line[96];
-    DescribeLoweredScale(g_asked.scale, screen, scale, line, sizeof line);
+    DescribeLoweredScale(g_asked.scale, g_asked.scaleKept, screen, scale, line, sizeof line);
     std::fprintf(stderr, "Lodestack: %s\n", line);
 }
 

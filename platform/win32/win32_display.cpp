@@ -43,7 +43,7 @@ MonitorArea ScreenOf(HMONITOR monitor)
             work.bottom - work.top};
 }
 
-// A --scale lowered to fit is said once, where the game starts; moves after are the player's.
+// A scale lowered to fit is said once, where the game starts; moves after are the player's.
 void SayLoweredScale(const MonitorArea& screen, int32_t scale)
 {
     static bool said = false;
@@ -51,7 +51,7 @@ void SayLoweredScale(const MonitorArea& screen, int32_t scale)
         return;
     said = true;
     char line[96];
-    DescribeLoweredScale(g_asked.scale, screen, scale, line, sizeof line);
+    DescribeLoweredScale(g_asked.scale, g_asked.scaleKept, screen, scale, line, sizeof line);
     std::fprintf(stderr, "Lodestack: %s\n", line);
     std::fflush(stderr);
 }
