@@ -177,12 +177,44 @@ PadState StateOf(const EmscriptenGamepadEvent& pad)
 }
 
 // A browser shows the page no pad before one has announced itself, which takes a press of one of
-// its buttons; until then asking for pads at every pass would cost for nothing.
+// its buttons; until then asking for pads at every pass would cost for nothing. Listening for that
+// announcement costs too: while a page listens, the browser looks at the devices sixty times a
+// second. A player at the keys holds no pad, so the page listens only while they rest: from the
+// start, and again once no key has come for a while; once a pad has been seen, the passes ask.
 EM_JS(void, WatchForPads, (), {
-    addEventListener('gamepadconnected', () => { Module['lodestackPadSeen'] = true; });
+    const kKeysRestMs = 3000;
+    const pads = Module['lodestackPads'] = {
+        seen: false,
+        timer: 0,
+        announced() {
+            pads.seen = true;
+            pads.stop();
+        },
+        watch() { addEventListener('gamepadconnected', pads.announced); },
+        stop() {
+            clearTimeout(pads.timer);
+            removeEventListener('gamepadconnected', pads.announced);
+        },
+        keyPressed() {
+            if (pads.seen)
+                return;
+            pads.stop();
+            pads.timer = setTimeout(pads.watch, kKeysRestMs);
+        },
+    };
+    pads.watch();
 });
 
-EM_JS(bool, PadHasBeenSeen, (), { return Module['lodestackPadSeen'] === true; });
+EM_JS(bool, PadHasBeenSeen, (), {
+    const pads = Module['lodestackPads'];
+    return pads !== undefined && pads.seen;
+});
+
+EM_JS(void, KeysInUse, (), {
+    const pads = Module['lodestackPads'];
+    if (pads)
+        pads.keyPressed();
+});
 
 }  // namespace
 
@@ -222,6 +254,7 @@ int32_t WithShift(int32_t key, const EmscriptenKeyboardEvent& event)
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
 {
     UnlockSound();
+    KeysInUse();
     const int row = RowOf(event->code);
     if (const int32_t key = ViewerKeyOf(event->code); row < 0 && key != 0 && !event->altKey && !event->ctrlKey) {
         PassToGame({MessageKind::kKeyDown, WithShift(key, *event)});
