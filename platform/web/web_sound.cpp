@@ -11,10 +11,13 @@ namespace {
 // Web Audio is made on the first key press, click or touch, when the browser allows sound; before
 // that, cues are not heard. Each sound is decoded by the browser the first time it is played
 // and starts as soon as it is, unless another cue or a stop came first. A running context keeps
-// the browser's audio thread mixing silence for as long as it runs, which cost a playing page a
-// sixth more than all else it does; so the context rests whenever no cue sounds, and the next
-// cue wakes it, a little late.
+// the browser mixing silence for as long as it runs, and waking one has the browser set up its
+// way to the speakers anew, which costs more than a second and a half of mixing silence; so the
+// context runs on for that while after a cue, for the next one to come, and rests once that
+// while has gone by quiet (as a context made with no cue does), until the next cue wakes it, a
+// little late.
 EM_JS(void, OpenAudio, (), {
+    const kQuietBeforeRestMs = 1500;
     const opened = Module['lodestackSound'];
     if (opened) {
         if (opened.context.state === 'suspended' && !opened.resting)
@@ -38,31 +41,34 @@ EM_JS(void, OpenAudio, (), {
         wanted: 0,           // the cue asked for last, until it ends or is stopped
         playing: 0,          // the cue that sounds now
         resting: false,      // suspended by the game for want of a cue, not by the browser
-        restTimer: 0,
+        restTimer: 0,        // set while the quiet lasts, until the context rests
         // A cue cut off rests the context once it has ended: a context that rests ends nothing.
         stop() {
             const source = sound.source;
             sound.source = null;
             sound.playing = sound.wanted = 0;
             if (source) {
-                source.onended = () => sound.restSoon();
+                source.onended = () => sound.wanted === 0 && sound.restSoon();  // unless a cue follows
                 source.stop();
             } else {
                 sound.restSoon();
             }
         },
-        // After the task that ended a cue, in which the next may begin.
+        // From the first moment of quiet: a stop with nothing sounding makes it no longer.
         restSoon() {
-            clearTimeout(sound.restTimer);
+            if (sound.restTimer !== 0)
+                return;
             sound.restTimer = setTimeout(() => {
+                sound.restTimer = 0;
                 if (sound.wanted !== 0 || context.state !== 'running')
                     return;
                 sound.resting = true;
                 context.suspend().catch(() => {});
-            });
+            }, kQuietBeforeRestMs);
         },
         wake() {
             clearTimeout(sound.restTimer);
+            sound.restTimer = 0;
             if (!sound.resting)
                 return;
             sound.resting = false;
@@ -85,6 +91,7 @@ EM_JS(void, OpenAudio, (), {
             sound.playing = id;
         },
     };
+    sound.restSoon();
 });
 
 EM_JS(void, StartWave, (int32_t id, const uint8_t* bytes, int32_t size), {
