@@ -185,21 +185,36 @@ EM_JS(void, WatchForPads, (), {
     const kKeysRestMs = 3000;
     const pads = Module['lodestackPads'] = {
         seen: false,
-        timer: 0,
+        watching: false,
+        lastKeyMs: 0,
+        timer: 0,  // one while the keys are in use, however many come
         announced() {
             pads.seen = true;
             pads.stop();
         },
-        watch() { addEventListener('gamepadconnected', pads.announced); },
+        watch() {
+            pads.watching = true;
+            addEventListener('gamepadconnected', pads.announced);
+        },
         stop() {
             clearTimeout(pads.timer);
+            pads.timer = 0;
+            pads.watching = false;
             removeEventListener('gamepadconnected', pads.announced);
         },
         keyPressed() {
-            if (pads.seen)
+            pads.lastKeyMs = performance.now();
+            if (!pads.watching)
                 return;
             pads.stop();
-            pads.timer = setTimeout(pads.watch, kKeysRestMs);
+            pads.timer = setTimeout(pads.watchOnceRested, kKeysRestMs);
+        },
+        watchOnceRested() {
+            const restedMs = performance.now() - pads.lastKeyMs;
+            if (restedMs < kKeysRestMs)
+                pads.timer = setTimeout(pads.watchOnceRested, kKeysRestMs - restedMs);
+            else
+                pads.watch();
         },
     };
     pads.watch();
