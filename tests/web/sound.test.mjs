@@ -62,6 +62,11 @@ test('a cue ends by itself', async () => {
     await page.waitFor(`Module.lodestackSound.playing === 0`, 2);  // the click lasts 0.15 s
 });
 
+test('for a while after a cue the audio runs on, for the next cue to come', async () => {
+    await sleep(0.5);
+    assert.equal(await page.evaluate(`Module.lodestackSound.context.state`), 'running', 'the audio rested at once');
+});
+
 test('a stop silences the cue that plays', async () => {
     await page.evaluate(`Module._ProbePlayCue(${kSelect})`);
     await page.waitFor(`Module.lodestackSound.playing === ${kSelect}`, 2);
