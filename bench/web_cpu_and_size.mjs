@@ -136,7 +136,9 @@ function processKind(pid, rootPid) {
         const service = value('utility-sub-type') || '';
         return service.startsWith('audio.') ? 'audio' : service.startsWith('network.') ? 'network' : 'utility';
     }
-    return type === 'renderer' ? 'renderer' : type === 'gpu-process' ? 'gpu' : type === 'zygote' ? 'zygote' : 'other';
+    if (type === 'renderer')
+        return args.includes('--top-chrome-webui') ? 'webui' : 'renderer';  // the browser's own pages
+    return type === 'gpu-process' ? 'gpu' : type === 'zygote' ? 'zygote' : 'other';
 }
 
 function readProcesses() {
@@ -250,13 +252,15 @@ console.log(`the bare page puts those ${schedule.length} rectangles at the same 
 
 // Each kind of process, as the game's against the bare page's; the renderer's is the goal's.
 const kKinds = [['renderer', 'renderer'], ['browser', 'browser process'], ['audio', 'audio service'],
-                ['gpu', 'GPU process'], ['all', 'all processes']];
+                ['gpu', 'GPU process'], ['all', 'all these and the rest']];
 const ratios = Object.fromEntries(kKinds.map(([kind]) => [kind, []]));
 console.log(`CPU ms over the same ${kSecondsOfPlay} s, the game's browser against the bare page's, the two at once:`);
 for (let pair = 1; pair <= kPairs; ++pair) {
     const { game, bare, load } = await measurePair();
+    // The browser's own pages, which headless Chromium keeps in a renderer of their own, do the
+    // same whatever page it shows, and vary widely: they are left out.
     for (const side of [game, bare])
-        side.all = Object.values(side).reduce((sum, ms) => sum + ms, 0);
+        side.all = Object.entries(side).reduce((sum, [kind, ms]) => kind === 'webui' ? sum : sum + ms, 0);
     const parts = kKinds.map(([kind, name]) => {
         const [gameMs, bareMs] = [game[kind] ?? 0, bare[kind] ?? 0];
         if (bareMs > 0)
