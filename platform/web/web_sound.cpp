@@ -12,7 +12,7 @@ namespace {
 // that, cues are not heard. Each sound is decoded by the browser the first time it is played
 // and starts as soon as it is, unless another cue or a stop came first. A running context keeps
 // the browser mixing silence for as long as it runs, and waking one has the browser set up its
-// way to the speakers anew, which costs more than a second and a half of mixing silence; so the
+// way to the speakers anew, which costs about as much as a second and a half of mixing; so the
 // context runs on for that while after a cue, for the next one to come, and rests once that
 // while has gone by quiet (as a context made with no cue does), until the next cue wakes it, a
 // little late.
@@ -56,7 +56,7 @@ EM_JS(void, OpenAudio, (), {
         },
         // From the first moment of quiet: a stop with nothing sounding makes it no longer.
         restSoon() {
-            if (sound.restTimer !== 0)
+            if (sound.restTimer !== 0 || sound.resting)
                 return;
             sound.restTimer = setTimeout(() => {
                 sound.restTimer = 0;
