@@ -20,7 +20,7 @@ import { holdKey, pressKey, sleep } from '../tests/web/game_page.mjs';
 
 const kSecondsOfPlay = 20;
 const kPairs = Number(process.env.LODESTACK_BENCH_PAIRS || 5);
-const kSampleMs = 100;
+const kSampleMs = 250;
 const [site, work] = process.argv.slice(2);
 if (!site || !work) {
     console.error('usage: node web_cpu_and_size.mjs SITE-DIR WORK-DIR');
