@@ -11,13 +11,13 @@ namespace {
 // Web Audio is made on the first key press, click or touch, when the browser allows sound; before
 // that, cues are not heard. Each sound is decoded by the browser the first time it is played
 // and starts as soon as it is, unless another cue or a stop came first. A running context keeps
-// the browser mixing silence for as long as it runs, and waking one has the browser set up its
-// way to the speakers anew, which costs about as much as a second and a half of mixing; so the
-// context runs on for that while after a cue, for the next one to come, and rests once that
-// while has gone by quiet (as a context made with no cue does), until the next cue wakes it, a
-// little late.
+// the browser mixing silence for as long as it runs, which costs the page's own renderer too;
+// waking one costs the browser about as much as a second and a half of that, but in play the two
+// come to the same, so the context rests as soon as no cue sounds, and the next cue wakes it, a
+// little late. One made by a key, a click or a touch that brings no cue rests once a second and a
+// half has gone by with none.
 EM_JS(void, OpenAudio, (), {
-    const kQuietBeforeRestMs = 1500;
+    const kQuietAfterMadeMs = 1500;
     const opened = Module['lodestackSound'];
     if (opened) {
         if (opened.context.state === 'suspended' && !opened.resting)
@@ -41,21 +41,22 @@ EM_JS(void, OpenAudio, (), {
         wanted: 0,           // the cue asked for last, until it ends or is stopped
         playing: 0,          // the cue that sounds now
         resting: false,      // suspended by the game for want of a cue, not by the browser
-        restTimer: 0,        // set while the quiet lasts, until the context rests
+        restTimer: 0,        // set from the first moment of quiet until the context rests
         // A cue cut off rests the context once it has ended: a context that rests ends nothing.
         stop() {
             const source = sound.source;
             sound.source = null;
             sound.playing = sound.wanted = 0;
             if (source) {
-                source.onended = () => sound.wanted === 0 && sound.restSoon();  // unless a cue follows
+                source.onended = () => sound.wanted === 0 && sound.restAfter(0);  // unless a cue follows
                 source.stop();
             } else {
-                sound.restSoon();
+                sound.restAfter(0);
             }
         },
-        // From the first moment of quiet: a stop with nothing sounding makes it no longer.
-        restSoon() {
+        // In a task of its own, in which the next cue may begin; a stop with nothing sounding
+        // makes the quiet no longer.
+        restAfter(quietMs) {
             if (sound.restTimer !== 0 || sound.resting)
                 return;
             sound.restTimer = setTimeout(() => {
@@ -64,7 +65,7 @@ EM_JS(void, OpenAudio, (), {
                     return;
                 sound.resting = true;
                 context.suspend().catch(() => {});
-            }, kQuietBeforeRestMs);
+            }, quietMs);
         },
         wake() {
             clearTimeout(sound.restTimer);
@@ -91,7 +92,7 @@ EM_JS(void, OpenAudio, (), {
             sound.playing = id;
         },
     };
-    sound.restSoon();
+    sound.restAfter(kQuietAfterMadeMs);
 });
 
 EM_JS(void, StartWave, (int32_t id, const uint8_t* bytes, int32_t size), {

@@ -46,6 +46,16 @@ test('a click unlocks sound too, for a player with a pad', async () => {
     await clicked.close();
 });
 
+test('audio made by a key that brings no cue rests once a while has gone by with none', async () => {
+    const quiet = await session.open('seam_probe.html');
+    await quiet.waitFor(`typeof Module._ProbePlayCue === 'function' && Module.calledRun`);
+    await pressKey(quiet, 'KeyA');
+    await quiet.waitFor(`Module.lodestackSound && Module.lodestackSound.context.state === 'running'`, 5);
+    await quiet.waitFor(`Module.lodestackSound.context.state === 'suspended'`, 3);  // quiet for 1.5 s
+    assert.deepEqual(complaints(quiet), []);
+    await quiet.close();
+});
+
 test('a cue plays', async () => {
     await page.evaluate(`Module._ProbePlayCue(${kSelect})`);
     await page.waitFor(`Module.lodestackSound.playing === ${kSelect}`, 2);
@@ -60,11 +70,6 @@ test('a new cue cuts off the one that plays', async () => {
 
 test('a cue ends by itself', async () => {
     await page.waitFor(`Module.lodestackSound.playing === 0`, 2);  // the click lasts 0.15 s
-});
-
-test('for a while after a cue the audio runs on, for the next cue to come', async () => {
-    await sleep(0.5);
-    assert.equal(await page.evaluate(`Module.lodestackSound.context.state`), 'running', 'the audio rested at once');
 });
 
 test('a stop silences the cue that plays', async () => {
