@@ -27,7 +27,9 @@ void HandleMessage(const Message& message)
 {
     switch (message.kind) {
     case MessageKind::kKeyDown:
-        if (message.value == kKeyPadA)
+        if (const SoundNotice notice = ChangeSoundByKey(message.value); notice != SoundNotice::kNone)
+            ShowSoundNotice(notice);
+        else if (message.value == kKeyPadA)
             HandleKeyDown(g_inMenu != 0 ? kKeyEnter : kKeyUp);
         else
             HandleKeyDown(message.value);
@@ -149,6 +151,7 @@ void SetUpGame(WindowHandle window)
     g_gameOverPanel.LoadFromResource(g_instance, windowCanvas, IDB_GAME_OVER);
     g_pausePanel.LoadFromResource(g_instance, windowCanvas, IDB_PAUSE);
     g_menuSheet.LoadFromResource(g_instance, windowCanvas, IDB_MENU_SHEET);
+    g_soundNotices.LoadFromResource(g_instance, windowCanvas, IDB_SOUND_NOTICES);
     GiveBackWindowCanvas(window, windowCanvas);
 }
 

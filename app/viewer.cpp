@@ -84,6 +84,7 @@ struct WorldCopy {
     uint32_t frames;  // composed so far
     std::vector<uint8_t> bytes;  // of the rules' state and composition's
     uint32_t randomState;
+    SoundChoice sound;  // as the recording's sound keys left it
     LoopClocks clocks;
     ReplayPlace place;
 };
@@ -118,7 +119,7 @@ uint32_t SinceFirst(uint32_t tick) { return tick - ReplayFirstTick(); }
 
 WorldCopy CopyWorld()
 {
-    WorldCopy copy = {g_passes, g_framesComposed, {}, RandomState(), g_clocks, CurrentReplayPlace()};
+    WorldCopy copy = {g_passes, g_framesComposed, {}, RandomState(), CurrentSoundChoice(), g_clocks, CurrentReplayPlace()};
     for (const auto parts : {std::span<const StatePart>(kRulesState), CompositionState()})
         for (const StatePart& part : parts) {
             const auto* first = static_cast<const uint8_t*>(part.at);
@@ -136,6 +137,7 @@ void RestoreWorld(const WorldCopy& copy)
             from += part.bytes;
         }
     SeedRandom(copy.randomState);
+    ChooseSound(copy.sound);
     g_clocks = copy.clocks;
     ReturnToReplayPlace(copy.place);
     g_passes = copy.pass;
@@ -311,6 +313,8 @@ void TakeOver()
                  seconds % 60, path.c_str());
     g_takenOver = true;
     g_viewerPaused = false;
+    // The game's own sound from here, which its M mutes and the recording of it keeps.
+    MuteWatching(false);
     ShowFrameAgain(g_window);
     g_barOnWindow = false;
 }
@@ -420,6 +424,7 @@ void ViewerKeyDown(int32_t key)
     case kKeyLeft: SeekBy(-int64_t{shift ? kLongSeekMs : kSeekMs}); break;
     case kKeyRight: SeekBy(shift ? kLongSeekMs : kSeekMs); break;
     case kKeyHome: SeekReplayTo(0); break;
+    case kKeyMute: MuteWatching(!WatchingMuted()); break;
     case kKeyEnd: SeekReplayTo(ReplayLengthMs()); break;
     case kKeyEnter:
     case kKeyPadA:

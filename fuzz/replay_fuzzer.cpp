@@ -36,7 +36,7 @@ void CheckRecord(const Record& record, const ReplayCursor& cursor)
             Fault("a tick reading of " + Number(record.tick) + " with the last tick at " + Number(cursor.lastTick));
         return;
     case RecordKind::kKeyState:
-        if (!IsRecordedKey(record.key) || record.tick != 0)
+        if (!IsRecordedKeyState(record.key) || record.tick != 0)
             Fault("the state of key " + Number(static_cast<uint32_t>(record.key)) + ", not one the game records");
         return;
     case RecordKind::kMessage: break;

@@ -40,13 +40,25 @@ const Spot kStartLevelAt = {242, 313};  // units digit
 const Spot kSignPanelAt = {31, 250};    // pause and game over
 const Spot kScoreAt = {393, 393};       // units digit
 const Spot kLevelAt = {391, 241};       // units digit
+const Spot kSoundNoticeAt = {170, 3};   // over the frame's top edge, in the menu as in play
+
+// The sound's notices, one under another in their sheet: Sound off, Sound on, then the volume
+// from off to 100%, a row a tenth.
+constexpr int32_t kSoundNoticeWidth = 140, kSoundNoticeHeight = 24;
+constexpr int32_t kSoundOffRow = 0, kSoundOnRow = 1, kVolumeRows = 2;
+// About a second and a half of frames, counted as the frame clock runs, shown or not: a
+// replay shows each notice for the same frames as the game it recorded.
+constexpr int32_t kSoundNoticeFrames = 44;
+
+int32_t g_soundNoticeRow = -1;  // -1 while none shows
+int32_t g_soundNoticeFramesLeft = 0;
 
 // Everything a frame shows. A frame whose inputs equal those of the frame on the window would
 // come out the same to the pixel, so it is not composed again.
 struct FrameInputs {
     int32_t inMenu, menuScreen, menuPanelY, menuCursor, difficultyCursor;
     uint32_t startLevel, blockStyle, score, level;
-    int32_t paused, gameOver, flashing;
+    int32_t paused, gameOver, flashing, soundNoticeRow;
     int32_t wellColors[kVisibleCells];
     int32_t previewColors[kPreviewCells];
 
@@ -61,7 +73,7 @@ FrameInputs CurrentInputs()
 {
     FrameInputs inputs = {g_inMenu, g_menuScreen, g_menuPanelY, g_menuCursor, g_difficultyCursor,
                           g_startLevel, g_blockStyle, g_score, g_level,
-                          g_paused, g_gameOver, g_flashing, {}, {}};
+                          g_paused, g_gameOver, g_flashing, g_soundNoticeRow, {}, {}};
     for (int32_t k = 0; k < kVisibleCells; ++k)
         inputs.wellColors[k] = g_well[k].color;
     for (int32_t k = 0; k < kPreviewCells; ++k)
@@ -83,8 +95,8 @@ struct Drawing {
 };
 
 // A frame's drawings in the order it draws them. The most a frame draws: the background, 210
-// well cells, 12 preview squares, the two panels, two numbers of at most ten digits and the
-// outline.
+// well cells, 12 preview squares, the two panels, two numbers of at most ten digits, the
+// outline and a sound notice.
 constexpr int32_t kMostDrawings = 256;
 struct Drawings {
     Drawing items[kMostDrawings];
@@ -147,6 +159,22 @@ void DrawMenu()
         Copy({left.x, left.y}, kDifficultyLeftMarker, g_menuSheet);
         Copy({right.x, right.y}, kDifficultyRightMarker, g_menuSheet);
     }
+}
+
+void DrawSoundNotice()
+{
+    if (g_soundNoticeRow >= 0)
+        Copy(kSoundNoticeAt, {0, g_soundNoticeRow * kSoundNoticeHeight, kSoundNoticeWidth, kSoundNoticeHeight},
+             g_soundNotices);
+}
+
+// A frame of the clock passes: a notice that has had its frames goes.
+void StepSoundNotice()
+{
+    if (g_soundNoticeFramesLeft > 0)
+        g_soundNoticeFramesLeft -= 1;
+    else
+        g_soundNoticeRow = -1;
 }
 
 void DrawBlocks(const Cell* cells, int32_t count)
@@ -343,6 +371,20 @@ void DrawNumber(int32_t x, int32_t y, int32_t value)
 
 void RedrawNextFrame() { g_frameShown = false; }
 
+void ShowSoundNotice(SoundNotice notice)
+{
+    switch (notice) {
+    case SoundNotice::kNone:
+        g_soundNoticeRow = -1;
+        g_soundNoticeFramesLeft = 0;
+        return;
+    case SoundNotice::kSoundOff: g_soundNoticeRow = kSoundOffRow; break;
+    case SoundNotice::kSoundOn: g_soundNoticeRow = kSoundOnRow; break;
+    case SoundNotice::kVolume: g_soundNoticeRow = kVolumeRows + CurrentSoundChoice().volumeTenths; break;
+    }
+    g_soundNoticeFramesLeft = kSoundNoticeFrames;
+}
+
 int32_t TakeFirstChangedRow()
 {
     const int32_t first = g_firstChangedRow;
@@ -370,6 +412,7 @@ namespace {
 // one on the window. `whole` says it must be composed whole.
 bool NextFrameDrawings(bool* whole)
 {
+    StepSoundNotice();
     // A running flash changes every game frame; anything else may leave the frame as it is.
     const FrameInputs inputs = CurrentInputs();
     const bool flashMoves = g_flashing != 0 && g_inMenu == 0;
@@ -385,6 +428,7 @@ bool NextFrameDrawings(bool* whole)
         DrawMenu();
     else
         DrawGame();
+    DrawSoundNotice();
     return true;
 }
 
@@ -444,6 +488,8 @@ const StatePart kCompositionState[] = {
     {&g_shown, sizeof g_shown},
     {&g_flashLevel, sizeof g_flashLevel},
     {&g_framesComposed, sizeof g_framesComposed},
+    {&g_soundNoticeRow, sizeof g_soundNoticeRow},
+    {&g_soundNoticeFramesLeft, sizeof g_soundNoticeFramesLeft},
 };
 
 std::span<const StatePart> CompositionState() { return kCompositionState; }

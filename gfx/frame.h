@@ -7,6 +7,7 @@
 #include <span>
 
 #include "seam/game.h"
+#include "sound/cues.h"
 
 // Grey level of the last flash outline; 255 while no outline has been drawn yet.
 extern int32_t g_flashLevel;
@@ -46,6 +47,10 @@ int32_t TakeFirstChangedRow();
 // Makes the next DrawFrame compose and show the whole frame even if nothing in it changed.
 // Called by the game when the window has lost its picture (uncovered, say).
 void RedrawNextFrame();
+
+// Shows `notice` over the frame for a moment, from the next frame on, in place of one showing;
+// kNone takes away the one showing. Called as the sound's keys change it.
+void ShowSoundNotice(SoundNotice notice);
 
 // Draws `value` right-aligned with its units digit at (x, y) in the frame being composed.
 void DrawNumber(int32_t x, int32_t y, int32_t value);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Off-screen pictures over the seam's picture calls, and the eight surfaces of the game.
+// Off-screen pictures over the seam's picture calls, and the nine surfaces of the game.
 #include "gfx/surface.h"
 
 #include <cstdio>
@@ -13,6 +13,7 @@ Surface g_backBuffer;
 Surface g_digitStrip;
 Surface g_gameOverPanel;
 Surface g_pausePanel;
+Surface g_soundNotices;
 
 Surface::Surface() { Reset(); }
 

@@ -38,6 +38,7 @@ extern Surface g_backBuffer;
 extern Surface g_digitStrip;
 extern Surface g_gameOverPanel;
 extern Surface g_pausePanel;
+extern Surface g_soundNotices;
 
 // The module whose resources hold every picture and sound; set once before the window exists.
 extern ModuleHandle g_instance;

@@ -12,11 +12,15 @@
 //   0x9A       the window lost the keyboard focus
 //   0x9B       the quit message; the exit code follows as 4 bytes, little-endian, signed: 0,
 //              the only code the game quits with
+//   0x9C-0x9E  a key-down message of a sound key: 0x9C + its index
 //   0xA0       a tick reading, its value following as 4 bytes, little-endian
 //   0xC0-0xFF  the last tick read again, 2 to 65 times (the byte minus 0xBE)
 //
 // The key index is the key's place in kRecordedKeys: Enter, Esc, Space, Left, Up, Right, Down,
-// a pad's A button. Tick differences wrap at 2^32, as the tick counter does. A complete game ends
+// a pad's A button; a sound key's index is its place in kSoundKeys: M (mute), 9 and 0 (volume
+// down and up), which the rules never poll, so they have no key-state answers. Recordings made
+// before the sound keys came hold none of their records: those keys were recorded as messages
+// that mean nothing (0x98), and play back so. Tick differences wrap at 2^32, as the tick counter does. A complete game ends
 // with its quit message; a file that stops before it, at a record's end or inside a record (a
 // game cut short while it was written), plays to its last whole record. Every other byte is a
 // fault.
@@ -33,6 +37,8 @@ constexpr uint8_t kVersion = 1;
 constexpr int32_t kRecordedKeys[] = {kKeyEnter, kKeyEscape, kKeySpace, kKeyLeft,
                                      kKeyUp,    kKeyRight,  kKeyDown,  kKeyPadA};
 constexpr int32_t kKeyCount = sizeof kRecordedKeys / sizeof kRecordedKeys[0];
+constexpr int32_t kSoundKeys[] = {kKeyMute, kKeyVolumeDown, kKeyVolumeUp};
+constexpr int32_t kSoundKeyCount = sizeof kSoundKeys / sizeof kSoundKeys[0];
 
 constexpr uint8_t kTickDeltaLast = 0x7F;
 constexpr uint8_t kKeyStateFirst = 0x80;
@@ -41,6 +47,7 @@ constexpr uint8_t kOtherMessage = 0x98;
 constexpr uint8_t kRedrawMessage = 0x99;
 constexpr uint8_t kFocusLostMessage = 0x9A;
 constexpr uint8_t kQuitMessage = 0x9B;
+constexpr uint8_t kSoundKeyDownFirst = 0x9C;
 constexpr uint8_t kTickValue = 0xA0;
 constexpr uint8_t kRepeatFirst = 0xC0;
 constexpr int32_t kQuitCode = 0;  // the menu's Exit, a closed window and a signal all quit with it
@@ -51,6 +58,14 @@ int32_t KeyIndex(int32_t key)
 {
     for (int32_t index = 0; index < kKeyCount; ++index)
         if (kRecordedKeys[index] == key)
+            return index;
+    return -1;
+}
+
+int32_t SoundKeyIndex(int32_t key)
+{
+    for (int32_t index = 0; index < kSoundKeyCount; ++index)
+        if (kSoundKeys[index] == key)
             return index;
     return -1;
 }
@@ -77,7 +92,9 @@ Record MessageRecord(MessageKind kind, int32_t value)
 
 }  // namespace
 
-bool IsRecordedKey(int32_t key) { return KeyIndex(key) >= 0; }
+bool IsRecordedKey(int32_t key) { return KeyIndex(key) >= 0 || SoundKeyIndex(key) >= 0; }
+
+bool IsRecordedKeyState(int32_t key) { return KeyIndex(key) >= 0; }
 
 bool OpenReplay(ReplayCursor& cursor, const uint8_t* bytes, size_t size, std::string* fault)
 {
@@ -131,6 +148,8 @@ ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault)
         *record = MessageRecord(MessageKind::kRedraw, 0);
     } else if (tag == kFocusLostMessage) {
         *record = MessageRecord(MessageKind::kFocusLost, 0);
+    } else if (tag >= kSoundKeyDownFirst && tag < kSoundKeyDownFirst + kSoundKeyCount) {
+        *record = MessageRecord(MessageKind::kKeyDown, kSoundKeys[tag - kSoundKeyDownFirst]);
     } else if (tag == kQuitMessage) {
         const int32_t exitCode = static_cast<int32_t>(Read32(cursor.bytes + at + 1));
         if (exitCode != kQuitCode) {
@@ -203,7 +222,10 @@ void WriteMessage(ReplayWriter& writer, const Message& message)
     WriteHeldRepeats(writer);
     switch (message.kind) {
     case MessageKind::kKeyDown:
-        writer.bytes.push_back(static_cast<uint8_t>(kKeyDownFirst + KeyIndex(message.value)));
+        if (const int32_t sound = SoundKeyIndex(message.value); sound >= 0)
+            writer.bytes.push_back(static_cast<uint8_t>(kSoundKeyDownFirst + sound));
+        else
+            writer.bytes.push_back(static_cast<uint8_t>(kKeyDownFirst + KeyIndex(message.value)));
         break;
     case MessageKind::kOther:
     case MessageKind::kPress: writer.bytes.push_back(kOtherMessage); break;

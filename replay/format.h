@@ -69,5 +69,8 @@ std::vector<uint8_t> ReplayOf(const std::vector<Record>& records);
 // Writes the readings held back; the next ones of the same tick start a count of their own.
 void WriteHeldRepeats(ReplayWriter& writer);
 
-// Whether the key or message can be recorded at all: the game's own keys and messages.
+// Whether a key-down of `key` can be recorded at all: the game's own keys, the sound's included.
 bool IsRecordedKey(int32_t key);
+
+// Whether the state of `key` at a poll can be recorded: the keys the rules poll, and a pad's A.
+bool IsRecordedKeyState(int32_t key);

@@ -602,7 +602,7 @@ uint32_t TickCount()
 
 bool IsKeyDown(int32_t key)
 {
-    if (!IsRecordedKey(key))
+    if (!IsRecordedKeyState(key))
         return false;
     switch (g_mode) {
     case Mode::kLive: return KeyDownAtPoll(key);

@@ -14,6 +14,7 @@
 #define IDR_SOUND_SELECT     124
 #define IDB_VIEWER_BAR       125
 #define IDR_SOUND_SPARE      126
+#define IDB_SOUND_NOTICES    127
 #define IDR_SOUND_CLICK      129
 
 #endif

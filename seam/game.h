@@ -95,7 +95,9 @@ bool ViewerTakesPressAt(int32_t x, int32_t y);
 // ---- Each pass, from ReadPads ----
 
 // A pad's controls that the game knows, as the backend reads them.
-enum PadButton : int32_t { kPadUp, kPadDown, kPadLeft, kPadRight, kPadA, kPadStart, kPadBack, kPadButtons };
+enum PadButton : int32_t {
+    kPadUp, kPadDown, kPadLeft, kPadRight, kPadA, kPadStart, kPadBack, kPadLeftShoulder, kPadRightShoulder, kPadButtons
+};
 
 struct PadState {
     bool buttons[kPadButtons];

@@ -32,6 +32,12 @@ enum Key : int32_t {
     kKeyRight = 39,
     kKeyDown = 40,
     kKeyPadA = 256,  // a gamepad's south button: Enter in the menu, Up in play
+    // The sound's keys, which only ever come as key-downs, in the menu and in play: M mutes and
+    // unmutes (and, watching a recording, mutes what the player hears of it), 9 and 0 (and a
+    // pad's left and right shoulder buttons) turn the volume down and up.
+    kKeyMute = 77,
+    kKeyVolumeUp = 48,
+    kKeyVolumeDown = 57,
     // The replay viewer's keys, which the rules pass over.
     kKeyEnd = 35,
     kKeyHome = 36,
@@ -186,9 +192,13 @@ bool ReadCanvasPixels(CanvasHandle canvas, int32_t width, int32_t height, PixelR
 
 // ---- As the rules and the menu ask: sound and the end ----
 
-// Starts the sound resource `soundId` in the background, cutting off whatever plays. Called by
-// Cue (sound/cues.h), which decides whether a cue sounds.
-void PlayCue(int32_t soundId);
+// A cue at full loudness; PlayCue's volume is in tenths of it.
+constexpr int32_t kFullVolumeTenths = 10;
+
+// Starts the sound resource `soundId` in the background at `volumeTenths` tenths of its full
+// loudness (1 to 10), cutting off whatever plays. Called by Cue (sound/cues.h), which decides
+// whether a cue sounds and how loud: a muted game, or one at volume 0, never calls it.
+void PlayCue(int32_t soundId, int32_t volumeTenths);
 
 // Silences whatever sound plays. Called by StopCue.
 void StopSound();

@@ -195,6 +195,26 @@ TEST_F(GoldenFrames, MiddleOfAFlash)
     EXPECT_NE(PixelAt(30 - 11, 430 - 11), Grey(155)) << "the inside is left alone";
 }
 
+TEST_F(GoldenFrames, ASoundNoticeOverTheGameForFortyFourFrames)
+{
+    LayOutKnownGame();
+    ChooseSound({false, 6});
+    ShowSoundNotice(SoundNotice::kVolume);
+    DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("sound/volume_60"));
+    // The notice's frame line in the lettering's light blue, its inside the panels' dark blue,
+    // 140 x 24 pixels from (170, 3).
+    EXPECT_EQ(PixelAt(170, 3), SDL_MapRGB(WindowPixels(g_window)->format, 150, 205, 255));
+    EXPECT_EQ(PixelAt(309, 26), SDL_MapRGB(WindowPixels(g_window)->format, 150, 205, 255));
+    EXPECT_EQ(PixelAt(172, 5), SDL_MapRGB(WindowPixels(g_window)->format, 8, 22, 66));
+    for (int frame = 2; frame <= 44; ++frame)
+        DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("sound/volume_60", false)) << "still there at the 44th frame";
+    DrawFrame(g_window);
+    EXPECT_TRUE(MatchesGolden("game", false)) << "gone at the 45th";
+    ChooseSound({});
+}
+
 TEST_F(GoldenFrames, AnUnchangedFrameIsLeftAloneUntilTheWindowLosesIt)
 {
     DrawFrame(g_window);

@@ -233,6 +233,19 @@ std::vector<int32_t> KeysDownAtPoll()
     return keys;
 }
 
+// The key-downs, in key order, of pad 0 pushed to `state` from nothing pushed.
+std::vector<int32_t> KeyDownsOfAPush(const PadState& state)
+{
+    NotePad(0, {});
+    TakeKeyDowns();
+    KeysDownAtPoll();
+
+    NotePad(0, state);
+    std::vector<int32_t> keyDowns = TakeKeyDowns();
+    std::sort(keyDowns.begin(), keyDowns.end());
+    return keyDowns;
+}
+
 TEST_F(KeyState, APadsControlsAreTheGameKeys)
 {
     const struct {
@@ -261,15 +274,28 @@ TEST_F(KeyState, APadsControlsAreTheGameKeys)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        NotePad(0, {});
-        TakeKeyDowns();
-        KeysDownAtPoll();
-
-        NotePad(0, c.state);
-        std::vector<int32_t> keyDowns = TakeKeyDowns();
-        std::sort(keyDowns.begin(), keyDowns.end());
+        const std::vector<int32_t> keyDowns = KeyDownsOfAPush(c.state);
         EXPECT_EQ(keyDowns, c.keys) << "key-downs";
         EXPECT_EQ(KeysDownAtPoll(), c.keys) << "held";
+    }
+}
+
+TEST_F(KeyState, APadsShouldersTurnTheVolumeAndHoldNoKeyAPollAsksFor)
+{
+    const struct {
+        const char* name;
+        PadState state;
+        std::vector<int32_t> keyDowns;  // in key order
+    } cases[] = {
+        {"left shoulder: volume down", Buttons({kPadLeftShoulder}), {kKeyVolumeDown}},
+        {"right shoulder: volume up", Buttons({kPadRightShoulder}), {kKeyVolumeUp}},
+        {"both", Buttons({kPadLeftShoulder, kPadRightShoulder}), {kKeyVolumeUp, kKeyVolumeDown}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int32_t> keyDowns = KeyDownsOfAPush(c.state);
+        EXPECT_EQ(keyDowns, c.keyDowns);
+        EXPECT_EQ(KeysDownAtPoll(), std::vector<int32_t>{});
     }
 }
 

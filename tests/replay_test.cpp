@@ -21,6 +21,8 @@
 #include "replay/format.h"
 #include "replay/journal.h"
 #include "seam/inputs.h"
+#include "res/resource_ids.h"
+#include "sound/cues.h"
 #include "world.h"
 
 namespace {
@@ -52,6 +54,8 @@ TEST(ReplayFormat, RecordsReadBackAsWritten)
         Tick(0xFFFFFFF0u), Tick(5),    // across the wrap
         Said(MessageKind::kKeyDown, kKeyEnter), Said(MessageKind::kKeyDown, kKeyUp),
         Said(MessageKind::kKeyDown, kKeySpace), Said(MessageKind::kKeyDown, kKeyPadA),
+        Said(MessageKind::kKeyDown, kKeyMute), Said(MessageKind::kKeyDown, kKeyVolumeDown),
+        Said(MessageKind::kKeyDown, kKeyVolumeUp),
         Said(MessageKind::kOther), Said(MessageKind::kRedraw), Said(MessageKind::kFocusLost),
     };
     for (int i = 0; i < 150; ++i)       // more than one record can count
@@ -146,27 +150,23 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome PlayScriptedGame(uint64_t startMs)
+// The title menu of a fresh run at `startMs`, the sound full, nothing queued yet.
+void StartScriptedGame(uint64_t startMs)
 {
     ResetWorld();
     g_inMenu = 1;
     g_framesComposed = 0;
+    ChooseSound({});
+    ShowSoundNotice(SoundNotice::kNone);
     FakeClearMessages();
     FakeSetTime(startMs);
     DrawNextPiece();  // the set-up's seeding, as window creation does it
-    const uint64_t t = startMs;
-    FakeQueueKeyDown(t + 200, kKeyEnter);                                  // Start
-    FakeQueueKeyPress(t + 2000, kKeyLeft), FakeQueueKeyRelease(t + 2300, kKeyLeft);
-    FakeQueueKeyPress(t + 3000, kKeyRight), FakeQueueKeyRelease(t + 3010, kKeyRight);  // a tap
-    FakeQueueKeyDown(t + 3500, kKeyUp);
-    FakeQueueKeyPress(t + 4000, kKeyDown), FakeQueueKeyRelease(t + 6000, kKeyDown);
-    FakeQueueKeyDown(t + 7000, kKeySpace), FakeQueueKeyDown(t + 8000, kKeySpace);
-    FakeQueueMessage(t + 8500, {MessageKind::kRedraw, 0});
-    FakeQueueKeyPress(t + 9000, kKeyEscape), FakeQueueKeyRelease(t + 9100, kKeyEscape);
-    FakeQueueKeyDown(t + 9300, kKeyDown);
-    FakeQueueQuit(t + 9600, 0);
-    FakeTakeEvents();
+}
 
+// Runs the frame loop over the messages queued to their quit, and what came of it.
+Outcome RunScriptedGame()
+{
+    FakeTakeEvents();
     Outcome outcome{};
     outcome.exitCode = RunFrameLoop(nullptr, GameSteps(false));
     outcome.sounds = FakeTakeEvents();
@@ -179,6 +179,41 @@ Outcome PlayScriptedGame(uint64_t startMs)
     outcome.menuCursor = g_menuCursor;
     outcome.pivot = g_piece[0].cell;
     return outcome;
+}
+
+Outcome PlayScriptedGame(uint64_t startMs)
+{
+    StartScriptedGame(startMs);
+    const uint64_t t = startMs;
+    FakeQueueKeyDown(t + 200, kKeyEnter);                                  // Start
+    FakeQueueKeyPress(t + 2000, kKeyLeft), FakeQueueKeyRelease(t + 2300, kKeyLeft);
+    FakeQueueKeyPress(t + 3000, kKeyRight), FakeQueueKeyRelease(t + 3010, kKeyRight);  // a tap
+    FakeQueueKeyDown(t + 3500, kKeyUp);
+    FakeQueueKeyPress(t + 4000, kKeyDown), FakeQueueKeyRelease(t + 6000, kKeyDown);
+    FakeQueueKeyDown(t + 7000, kKeySpace), FakeQueueKeyDown(t + 8000, kKeySpace);
+    FakeQueueMessage(t + 8500, {MessageKind::kRedraw, 0});
+    FakeQueueKeyPress(t + 9000, kKeyEscape), FakeQueueKeyRelease(t + 9100, kKeyEscape);
+    FakeQueueKeyDown(t + 9300, kKeyDown);
+    FakeQueueQuit(t + 9600, 0);
+    return RunScriptedGame();
+}
+
+// A game whose player turns the sound down four steps, turns the piece, mutes, turns it, unmutes
+// and turns it again.
+Outcome PlaySoundKeysGame(uint64_t startMs)
+{
+    StartScriptedGame(startMs);
+    const uint64_t t = startMs;
+    FakeQueueKeyDown(t + 200, kKeyEnter);  // Start; the first piece comes at the gravity step
+    for (uint64_t at : {1000, 1100, 1200, 1300})
+        FakeQueueKeyDown(t + at, kKeyVolumeDown);
+    FakeQueueKeyDown(t + 2500, kKeyUp);
+    FakeQueueKeyDown(t + 3000, kKeyMute);
+    FakeQueueKeyDown(t + 3500, kKeyUp);
+    FakeQueueKeyDown(t + 4000, kKeyMute);
+    FakeQueueKeyDown(t + 4500, kKeyUp);
+    FakeQueueQuit(t + 5000, 0);
+    return RunScriptedGame();
 }
 
 class RecordedGame : public ::testing::Test {
@@ -221,6 +256,31 @@ TEST_F(RecordedGame, PlaysBackToTheSameEndWhateverTheLiveInputsSay)
     FakeSetKey(kKeyLeft, true);
     const Outcome replayed = PlayScriptedGame(5'000'000);
     EXPECT_EQ(replayed, recorded);
+}
+
+TEST_F(RecordedGame, TheSoundKeysPlayBackToTheSameCuesVolumesAndNotices)
+{
+    std::string fault;
+    ASSERT_TRUE(StartRecording(g_replayFile.c_str(), &fault)) << fault;
+    const Outcome recorded = PlaySoundKeysGame(1'000'000);
+    StopJournal();
+    // Start's select at full; the four steps down leave 60%, at which the first turn clicks; M
+    // stops what plays and the turn while muted is silent; unmuted, the last turn clicks at 60%.
+    const std::vector<FakeEvent> heard = {{FakeCall::kPlayCue, IDR_SOUND_SELECT, 10},
+                                          {FakeCall::kPlayCue, IDR_SOUND_CLICK, 6},
+                                          {FakeCall::kStopSound, 0},
+                                          {FakeCall::kPlayCue, IDR_SOUND_CLICK, 6}};
+    EXPECT_EQ(recorded.sounds, heard);
+    EXPECT_EQ(CurrentSoundChoice(), (SoundChoice{false, 6}));
+
+    // Played back with no sound keys pressed: the recording's own come again, and with them the
+    // same notices, so the same frames composed.
+    ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
+    const Outcome replayed = PlaySoundKeysGame(5'000'000);
+    EXPECT_EQ(replayed.sounds, heard);
+    EXPECT_EQ(replayed, recorded);
+    EXPECT_EQ(CurrentSoundChoice(), (SoundChoice{false, 6}));
+    ChooseSound({});
 }
 
 TEST_F(RecordedGame, WaitsWokenWithNoMessagePlayBackAsTheyWereRecorded)

@@ -23,6 +23,7 @@
 #include "gfx/surface.h"
 #include "platform/sdl/sdl_backend.h"
 #include "replay/journal.h"
+#include "sound/cues.h"
 
 #if !defined(LODESTACK_REPLAYS_DIR) || !defined(LODESTACK_GOLDEN_DIR) || !defined(LODESTACK_GAME)
 #error "LODESTACK_REPLAYS_DIR, LODESTACK_GOLDEN_DIR and LODESTACK_GAME name the kept replays, the golden frames and the game"
@@ -123,6 +124,18 @@ TEST_P(Viewer, ASeekShowsTheFramePlayingThroughShowsThen)
         ExpectSameFrame(Shown(), LineAt(lines, ReplayFirstTick() + moment.shownAtMs), moment.name);
         EXPECT_LE(ReplayMs(), moment.shownAtMs) << moment.name;
     }
+}
+
+TEST_P(Viewer, ASeekBringsBackTheRecordingsSoundThereAndLeavesTheWatchersMute)
+{
+    SeekReplayTo(ReplayLengthMs() / 2);
+    ChooseSound({true, 3});  // as sound keys recorded before the middle would leave it
+    ViewerKeyDown(kKeyMute);
+    SeekReplayTo(0);
+    EXPECT_EQ(CurrentSoundChoice(), SoundChoice{}) << "the start's choice, full and unmuted";
+    EXPECT_TRUE(WatchingMuted()) << "the watcher's mute is no part of the recording";
+    ViewerKeyDown(kKeyMute);
+    EXPECT_FALSE(WatchingMuted());
 }
 
 TEST_P(Viewer, TheKeysSeekAsTheySay)

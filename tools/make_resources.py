@@ -327,6 +327,23 @@ def sign_panel(title, line):
     return img
 
 
+# The notices that show for a moment after the sound's keys, one under another: Sound off, Sound
+# on, then the volume from off to 100%, a row a tenth.
+SOUND_NOTICE_SIZE = (140, 24)
+SOUND_NOTICES = ["Sound off", "Sound on", "Volume off"] + [f"Volume {10 * v}%" for v in range(1, 11)]
+
+
+def sound_notices():
+    w, h = SOUND_NOTICE_SIZE
+    img = Image.new("RGB", (w, h * len(SOUND_NOTICES)), SIGN_PANEL)
+    fnt = font(BOLD, 14)
+    for i, notice in enumerate(SOUND_NOTICES):
+        top = h * i
+        outline(img, (0, top, w - 1, top + h - 1), LIGHT_BLUE)
+        text(img, (w / 2, top + h / 2), notice, fnt, LIGHT_BLUE, anchor="mm")
+    return img
+
+
 # The replay viewer's bar over the frame's bottom edge: the bar itself with its empty track, the
 # filled track under it, then its glyphs, each VIEWER_GLYPH wide: the digits, the colon, the
 # slash, the times sign, a quarter, a half, the pause sign and the play sign.
@@ -706,13 +723,13 @@ def click_sound():
 # The contact sheet, for review.
 
 def contact_sheet(pictures, icons):
-    sheet = Image.new("RGB", (1240, 1580), (40, 40, 40))
+    sheet = Image.new("RGB", (1300, 1580), (40, 40, 40))
     label = font(SANS, 14)
     d = ImageDraw.Draw(sheet)
     spots = {
         102: (20, 30), 122: (520, 30), 123: (1020, 30),
         104: (20, 560), 105: (240, 560), 118: (240, 640), 121: (460, 640),
-        125: (720, 1300),
+        125: (720, 1300), 127: (1040, 790),
     }
     for ident, (name, img) in pictures.items():
         x, y = spots[ident]
@@ -760,11 +777,12 @@ def main():
         122: ("IDB_MENU_BACKGROUND", menu_background(WINDOW_CREDIT)),
         123: ("IDB_MENU_SHEET", menu_sheet()),
         125: ("IDB_VIEWER_BAR", viewer_bar()),
+        127: ("IDB_SOUND_NOTICES", sound_notices()),
     }
     files = {102: "playfield.bmp", 104: "block_sheet.bmp", 105: "digit_strip.bmp",
              118: "game_over.bmp", 121: "pause.bmp", 122: "menu_background.bmp",
-             123: "menu_sheet.bmp", 125: "viewer_bar.bmp"}
-    palettes = {102: 256, 104: 256, 105: 256, 118: 256, 121: 256, 122: None, 123: 250, 125: 256}
+             123: "menu_sheet.bmp", 125: "viewer_bar.bmp", 127: "sound_notices.bmp"}
+    palettes = {102: 256, 104: 256, 105: 256, 118: 256, 121: 256, 122: None, 123: 250, 125: 256, 127: 256}
     for ident, (_, img) in pictures.items():
         write(files[ident], bmp_bytes(img, palettes[ident]))
 

@@ -111,7 +111,10 @@ uint32_t LiveTickCount() { return static_cast<uint32_t>(g_fakeTime); }
 
 bool KeyHeldNow(int32_t key) { return g_fakeKeysHeld.count(key) != 0; }
 
-void PlayCue(int32_t soundId) { g_fakeEvents.push_back({FakeCall::kPlayCue, soundId}); }
+void PlayCue(int32_t soundId, int32_t volumeTenths)
+{
+    g_fakeEvents.push_back({FakeCall::kPlayCue, soundId, volumeTenths});
+}
 
 void StopSound() { g_fakeEvents.push_back({FakeCall::kStopSound, 0}); }
 

@@ -13,6 +13,7 @@ enum class FakeCall { kPlayCue, kStopSound, kPostQuit, kOutline };
 struct FakeEvent {
     FakeCall call;
     int32_t value;  // the sound id, the exit code or the outline's grey; 0 for a stop
+    int32_t volumeTenths = kFullVolumeTenths;  // a cue's; full for every other call
 
     bool operator==(const FakeEvent&) const = default;
 };

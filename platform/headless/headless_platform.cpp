@@ -121,7 +121,7 @@ void PostQuit(int32_t exitCode)
     g_quitCode = exitCode;
 }
 
-void PlayCue(int32_t) {}
+void PlayCue(int32_t, int32_t) {}
 void StopSound() {}
 
 WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&)

@@ -37,8 +37,9 @@ const struct {
     {SDL_SCANCODE_KP_2, kKeyDown, true},
 };
 
-// The replay viewer's keys, which only ever come as key-downs: the punctuation by the character
-// it types, as a video site reads it, Home and End by their place.
+// The replay viewer's keys and the sound's, which only ever come as key-downs: the punctuation
+// and M by the character they type, as a video site reads them; Home, End and the volume's
+// digits by their place, as the top row's 9 and 0 type other characters on some layouts.
 const struct {
     SDL_Keycode keycode;
     Key key;
@@ -51,6 +52,14 @@ const struct {
     {SDLK_EQUALS, kKeyEquals},
     {SDLK_HOME, kKeyHome},
     {SDLK_END, kKeyEnd},
+    {SDLK_m, kKeyMute},
+};
+const struct {
+    SDL_Scancode scancode;
+    Key key;
+} kKeysByPlace[] = {
+    {SDL_SCANCODE_9, kKeyVolumeDown},
+    {SDL_SCANCODE_0, kKeyVolumeUp},
 };
 
 // A pad's buttons as SDL's standard controller names them.
@@ -65,6 +74,8 @@ const struct {
     {SDL_CONTROLLER_BUTTON_A, kPadA},
     {SDL_CONTROLLER_BUTTON_START, kPadStart},
     {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
 };
 
 // The pads' moves reach the game from their state, read at each pass; their events would only
@@ -258,6 +269,9 @@ int32_t KeyDownOf(const SDL_Keysym& keysym)
     int32_t key = HeldKeyOf(keysym);
     for (const auto& row : kViewerKeys)
         if (key == 0 && row.keycode == keysym.sym)
+            key = row.key;
+    for (const auto& row : kKeysByPlace)
+        if (key == 0 && row.scancode == keysym.scancode)
             key = row.key;
     const bool shift = (keysym.mod & KMOD_SHIFT) != 0;
     return key != 0 && shift ? key | kKeyWithShift : key;

@@ -27,6 +27,7 @@ std::deque<Cue> g_cues;  // a deque: adding a cue moves none the audio thread ma
 // Shared with the audio thread, under the device's lock.
 const std::vector<int16_t>* g_playing = nullptr;
 size_t g_position = 0;
+int32_t g_volumeTenths = kFullVolumeTenths;
 
 void Mix(void*, Uint8* stream, int length)
 {
@@ -34,7 +35,7 @@ void Mix(void*, Uint8* stream, int length)
     const size_t wanted = static_cast<size_t>(length) / sizeof(int16_t);
     for (size_t i = 0; i < wanted; ++i) {
         if (g_playing != nullptr && g_position < g_playing->size())
-            out[i] = (*g_playing)[g_position++];
+            out[i] = static_cast<int16_t>((*g_playing)[g_position++] * g_volumeTenths / kFullVolumeTenths);
         else
             out[i] = 0;
     }
@@ -195,7 +196,7 @@ void OpenSound()
     SDL_PauseAudioDevice(g_device, 0);
 }
 
-void PlayCue(int32_t soundId)
+void PlayCue(int32_t soundId, int32_t volumeTenths)
 {
     if (g_device == 0)
         return;
@@ -203,6 +204,7 @@ void PlayCue(int32_t soundId)
     SDL_LockAudioDevice(g_device);
     g_playing = samples;
     g_position = 0;
+    g_volumeTenths = volumeTenths;
     SDL_UnlockAudioDevice(g_device);
 }
 

@@ -31,13 +31,14 @@ const struct {
 };
 constexpr size_t kKeyRows = std::size(kKeyTable);
 
-// The replay viewer's keys, which only ever come as key-downs.
+// The replay viewer's keys and the sound's, which only ever come as key-downs.
 const struct {
     const char* code;
     Key key;
 } kViewerKeys[] = {
     {"Period", kKeyPeriod}, {"Comma", kKeyComma}, {"BracketLeft", kKeyBracketLeft}, {"BracketRight", kKeyBracketRight},
     {"Minus", kKeyMinus},   {"Equal", kKeyEquals}, {"Home", kKeyHome},              {"End", kKeyEnd},
+    {"KeyM", kKeyMute},     {"Digit9", kKeyVolumeDown}, {"Digit0", kKeyVolumeUp},
 };
 
 // A pad's buttons in the browser's standard mapping, and its left stick's axes.
@@ -46,6 +47,7 @@ const struct {
     PadButton padButton;
 } kPadButtons[] = {
     {12, kPadUp}, {13, kPadDown}, {14, kPadLeft}, {15, kPadRight}, {0, kPadA}, {9, kPadStart}, {8, kPadBack},
+    {4, kPadLeftShoulder}, {5, kPadRightShoulder},
 };
 constexpr int kStickAcross = 0;
 constexpr int kStickDown = 1;
@@ -271,7 +273,10 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
     UnlockSound();
     KeysInUse();
     const int row = RowOf(event->code);
-    if (const int32_t key = ViewerKeyOf(event->code); row < 0 && key != 0 && !event->altKey && !event->ctrlKey) {
+    // With Ctrl or the Command key, M and the digits are the browser's (its zoom, a window's
+    // minimizing), as are the punctuation keys.
+    const bool browsers = event->altKey || event->ctrlKey || event->metaKey;
+    if (const int32_t key = ViewerKeyOf(event->code); row < 0 && key != 0 && !browsers) {
         PassToGame({MessageKind::kKeyDown, WithShift(key, *event)});
         return EM_TRUE;
     }

@@ -39,6 +39,8 @@ EM_JS(void, OpenAudio, (), {
         decoded: new Map(),  // sound id -> a promise of its AudioBuffer
         source: null,
         wanted: 0,           // the cue asked for last, until it ends or is stopped
+        volume: 1,           // the loudness it was asked for, 0.1 to 1
+        gain: null,          // the gain node the cue that sounds now plays through
         playing: 0,          // the cue that sounds now
         resting: false,      // suspended by the game for want of a cue, not by the browser
         restTimer: 0,        // set from the first moment of quiet until the context rests
@@ -80,7 +82,9 @@ EM_JS(void, OpenAudio, (), {
                 return;
             const source = context.createBufferSource();
             source.buffer = buffer;
-            source.connect(context.destination);
+            sound.gain = context.createGain();
+            sound.gain.gain.value = sound.volume;
+            source.connect(sound.gain).connect(context.destination);
             source.onended = () => {
                 if (sound.source !== source)
                     return;
@@ -95,13 +99,14 @@ EM_JS(void, OpenAudio, (), {
     sound.restAfter(kQuietAfterMadeMs);
 });
 
-EM_JS(void, StartWave, (int32_t id, const uint8_t* bytes, int32_t size), {
+EM_JS(void, StartWave, (int32_t id, const uint8_t* bytes, int32_t size, double volume), {
     const sound = Module['lodestackSound'];
     if (!sound)
         return;
     sound.stop();
     sound.wake();
     sound.wanted = id;
+    sound.volume = volume;
     if (!sound.decoded.has(id))
         sound.decoded.set(id, size > 0 ? sound.context.decodeAudioData(HEAPU8.slice(bytes, bytes + size).buffer)
                                        : Promise.reject(new Error('no such sound')));
@@ -121,10 +126,10 @@ EM_JS(void, SilenceWave, (), {
 
 void UnlockSound() { OpenAudio(); }
 
-void PlayCue(int32_t soundId)
+void PlayCue(int32_t soundId, int32_t volumeTenths)
 {
     const auto file = LookUpResource(ResourceType::kWave, soundId);
-    StartWave(soundId, file.data(), static_cast<int32_t>(file.size()));
+    StartWave(soundId, file.data(), static_cast<int32_t>(file.size()), volumeTenths / double{kFullVolumeTenths});
 }
 
 void StopSound() { SilenceWave(); }

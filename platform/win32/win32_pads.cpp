@@ -27,6 +27,8 @@ const struct {
     {XINPUT_GAMEPAD_A, kPadA},
     {XINPUT_GAMEPAD_START, kPadStart},
     {XINPUT_GAMEPAD_BACK, kPadBack},
+    {XINPUT_GAMEPAD_LEFT_SHOULDER, kPadLeftShoulder},
+    {XINPUT_GAMEPAD_RIGHT_SHOULDER, kPadRightShoulder},
 };
 
 using GetStateCall = DWORD(WINAPI*)(DWORD slot, XINPUT_STATE* state);

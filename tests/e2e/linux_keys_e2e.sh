@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The Linux program's keys under Xvfb, by real key events: the keypad's arrows without NumLock
 # and Alt with a key read as on Windows, a tap shorter than a poll still acts exactly once, and
-# losing the focus in play pauses the game.
+# losing the focus in play pauses the game; 9 turns the volume down, its notice on the frame.
 # usage: linux_keys_e2e.sh GAME GOLDEN-DIR RES-DIR REQUEST-CLOSE
 set -u
 GAME=$1 GOLDEN=$2 RES=$3 REQUEST_CLOSE=$4
@@ -33,6 +33,7 @@ screenshot "$WORK/level.png"
 xdo key KP_Up
 sleep 0.2
 expect_menu_unchanged "keypad 8 did not move the cursor back"
+expect_volume_turned_to_60
 
 xdo key Return
 sleep 1.8

@@ -16,6 +16,7 @@ const struct {
 } kKeyNames[] = {
     {kKeyEnter, "Enter"}, {kKeyEscape, "Esc"}, {kKeySpace, "Space"}, {kKeyLeft, "Left"},
     {kKeyUp, "Up"},       {kKeyRight, "Right"}, {kKeyDown, "Down"},  {kKeyPadA, "PadA"},
+    {kKeyMute, "M"},      {kKeyVolumeDown, "9"}, {kKeyVolumeUp, "0"},
 };
 
 const char* KeyName(int32_t key)

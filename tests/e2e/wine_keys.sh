@@ -3,7 +3,7 @@
 # lodestack.exe under Wine and Xvfb: a key pressed and let go between two polls still acts at
 # the next one, once, while auto-repeats and system keys are no such presses; losing the focus
 # during play pauses the game, which the focus coming back does not undo; and losing it forgets
-# a press not yet polled.
+# a press not yet polled; 9 turns the volume down, its notice on the frame.
 # usage: WINE=... WINEPREFIX=... wine_keys.sh EXE PLAYFIELD-PICTURE GOLDEN-DIR POST-MESSAGE REPLAY-RECORDS REQUEST-CLOSE
 set -u
 EXE=$1 PLAYFIELD=$2 GOLDEN=$3 POST_MESSAGE=$4 REPLAY_RECORDS=$5 REQUEST_CLOSE=$6
@@ -16,6 +16,7 @@ post() { "$WINE" "$POST_MESSAGE" Lodestack "$@" || fail "could not post $*"; }
 launch Lodestack "$WORK/game.log" "$WINE" "$EXE" --record "$WORK/game.rec"
 xdo windowfocus "$WINDOW"
 sleep 0.3
+expect_volume_turned_to_60
 xdo key Return
 sleep 1.8                                     # the first piece has come
 
@@ -67,4 +68,5 @@ awk '/^message key-down Esc$/ { pressed = 1; lost = 0 }
      lost && /^key Esc down$/ { seen = 1 }
      END { exit !(lost && !seen) }' "$WORK/records.txt" ||
     fail "a press of Esc outlived the focus (or no focus loss after it was recorded)"
+[ "$(grep -c '^message key-down 9$' "$WORK/records.txt")" = 4 ] || fail "the four presses of 9 were not recorded"
 echo "1 passed, 0 failed"

@@ -13,7 +13,7 @@ source "$(dirname "$0")/wine_session.sh"
 start_display
 
 # XInput's buttons.
-A=1000 START=0010 BACK=0020 LEFT=0004 RIGHT=0008
+A=1000 START=0010 BACK=0020 LEFT=0004 RIGHT=0008 LEFT_SHOULDER=0100 RIGHT_SHOULDER=0200
 
 export LODESTACK_TEST_PADS=$WORK/pads.txt
 # pads LINE...: the pads plugged in from now on, a line each (SLOT BUTTONS STICK-X STICK-Y, the
@@ -81,6 +81,8 @@ expect_move "0 $LEFT 0 0" -1 "the D-pad's left"
 push "0 $START 0 0"
 expect_pause
 push "0 $START 0 0"
+push "0 $LEFT_SHOULDER 0 0"                  # the volume down a step
+push "0 $RIGHT_SHOULDER 0 0"                 # and up again
 
 PLUGGED=("0 0000 0 0" "1 0000 0 0")          # a second pad plugged in during play
 pads "${PLUGGED[@]}"
@@ -99,7 +101,7 @@ GAME_PID=
 
 # The key-downs the game got, as its recording has them: one a push, but none from the stick
 # inside its dead zone.
-expected="PadA Up Left Space Space Right Space Esc Esc PadA"
+expected="PadA Up Left Space Space 9 0 Right Space Esc Esc PadA"
 got=$("$WINE" "$REPLAY_RECORDS" "$WORK/game.rec" 2> /dev/null | tr -d '\r' |
       awk '/^message key-down / { printf "%s%s", sep, $3; sep = " " }')
 [ "$got" = "$expected" ] || fail "the pads' key-downs were: $got (expected: $expected)"

@@ -49,7 +49,7 @@ MALFORMED=(
     "an empty file||not a Lodestack replay: no \"LSRP\" at byte 0"
     "a header cut short|LSRP|truncated: the header ends at byte 4"
     "another format version|LSRP\\002|replay format version 2, this build reads version 1 at byte 4"
-    "a byte no record starts with|LSRP\\001\\234|corrupted: no record starts with 0x9C at byte 5"
+    "a byte no record starts with|LSRP\\001\\237|corrupted: no record starts with 0x9F at byte 5"
     "a key's state where a tick is due|LSRP\\001\\200|corrupted: a tick reading was due at byte 5"
     "no such file|@$WORK/missing.rec|cannot be read: No such file or directory"
 )

@@ -226,6 +226,17 @@ expect_pause_panel() {
     [ "$diff" = 0 ] || fail "no pause panel ($diff pixels differ from the golden frame)"
 }
 
+# The volume from full down four steps by 9, and the notice that says so over the frame.
+expect_volume_turned_to_60() {
+    for _ in 1 2 3 4; do
+        xdo key 9
+    done
+    sleep 0.4
+    screenshot "$WORK/volume.png"
+    [ "$(differing_pixels "$WORK/volume.png" "$GOLDEN/sound/volume_60.bmp" 140x24+170+3)" = 0 ] ||
+        fail "four presses of 9 did not show Volume 60%"
+}
+
 # focus_another_program: opens another program's window beside the game's and gives it the
 # focus; sets OTHER_PID.
 focus_another_program() {

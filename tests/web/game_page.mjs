@@ -78,6 +78,9 @@ const kKeys = {
     BracketRight: [']', 221],
     Period: ['.', 190],
     Comma: [',', 188],
+    KeyM: ['m', 77],
+    Digit9: ['9', 57],
+    Digit0: ['0', 48],
 };
 
 // The modifier keys held with a key, as DevTools counts them.

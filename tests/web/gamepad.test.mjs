@@ -14,7 +14,7 @@ before(async () => { session = await startSession(); });
 after(() => session.close());
 
 // The standard mapping's buttons the game uses.
-const kA = 0, kBack = 8, kStart = 9, kRight = 15;
+const kA = 0, kLeftShoulder = 4, kRightShoulder = 5, kBack = 8, kStart = 9, kRight = 15;
 
 // Plugs a pad in: from now on the page's Gamepad API reports it, and the page is told of it, as
 // the browser does a real one.
@@ -83,6 +83,16 @@ test('a pad starts a game, moves and turns the piece, and pauses', async () => {
     await sleep(0.3);
     const paused = compareRgb(await canvasRgb(page), goldenRgb('paused'), kPausePanel);
     assert.equal(paused.differing, 0, `Start showed no pause panel (${paused.differing} pixels differ)`);
+
+    // The shoulders turn the volume down and up, the notice showing what it is now.
+    const notice = { x: 170, y: 3, width: 140, height: 24 };
+    for (const button of [kLeftShoulder, kLeftShoulder, kLeftShoulder, kLeftShoulder, kRightShoulder, kLeftShoulder]) {
+        await holdButton(page, button, 0.1);
+        await sleep(0.1);  // let go for a pass or two
+    }
+    const volume = compareRgb(await canvasRgb(page), goldenRgb('sound/volume_60'), notice);
+    assert.equal(volume.differing, 0, `the shoulders did not show Volume 60% (${volume.differing} pixels differ)`);
+    await sleep(1.6);  // the notice gone
 
     await holdButton(page, kBack, 0.2);  // Esc, polled: the menu opens
     await sleep(0.3);

@@ -80,7 +80,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* ProbeReadCanvasPixels(bool window
 }
 
 // The two sound operations, as the game calls them.
-extern "C" EMSCRIPTEN_KEEPALIVE void ProbePlayCue(int32_t soundId) { PlayCue(soundId); }
+extern "C" EMSCRIPTEN_KEEPALIVE void ProbePlayCue(int32_t soundId) { PlayCue(soundId, kFullVolumeTenths); }
 extern "C" EMSCRIPTEN_KEEPALIVE void ProbeStopSound() { StopSound(); }
 
 // The key state as a poll asks it, and the poll's end.

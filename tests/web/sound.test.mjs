@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { complaints, pressKey, sleep, startSession } from './game_page.mjs';
+import { canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, pressKey, sleep, startSession } from './game_page.mjs';
 
 const kSelect = 124, kClick = 129, kNoSuchSound = 130;  // the ids of res/resource_ids.h
 
@@ -102,6 +102,44 @@ test('after a quiet spell the audio rests, a key leaves it resting, and the next
     await page.waitFor(`Module.lodestackSound.context.state === 'running'`, 2);
     await watchEnd();
     await page.waitFor(`window.ended`, 2);  // it played to its end
+});
+
+// The game's own page: its sound keys, the gain each cue then plays through, and the notice.
+test('in the game, 9 and 0 set the gain of the cues, and M silences them', async () => {
+    const game = await session.open('index.html');
+    await firstFrame(game);
+    await pressKey(game, 'KeyA');  // sound is made at the first key
+    await game.waitFor(`Module.lodestackSound !== undefined`, 5);
+    const gainOfTheNextClick = async () => {
+        await game.evaluate(`Module.lodestackSound.playing = 0`);
+        await pressKey(game, 'ArrowDown');  // the menu's cursor: a click
+        await game.waitFor(`Module.lodestackSound.playing === ${kClick}`, 2);
+        return game.evaluate(`Module.lodestackSound.gain.gain.value`);
+    };
+    const steps = [
+        { name: 'at first, full', keys: [], gain: 1 },
+        { name: 'four steps down: 60%', keys: ['Digit9', 'Digit9', 'Digit9', 'Digit9'], gain: 0.6 },
+        { name: 'one up: 70%', keys: ['Digit0'], gain: 0.7 },
+        { name: 'muted and unmuted: 70% again', keys: ['KeyM', 'KeyM'], gain: 0.7 },
+    ];
+    for (const { name, keys, gain } of steps) {
+        for (const key of keys)
+            await pressKey(game, key);
+        assert.ok(Math.abs(await gainOfTheNextClick() - gain) < 1e-6, name);
+    }
+    await pressKey(game, 'KeyM');
+    await pressKey(game, 'ArrowDown');
+    await sleep(0.3);
+    assert.equal(await game.evaluate(`Module.lodestackSound.wanted`), 0, 'a cue was asked for while muted');
+    await pressKey(game, 'KeyM');
+    for (const key of ['Digit9', 'Digit9', 'Digit9', 'Digit0', 'Digit0'])  // 70% down to 40%, up to 60%
+        await pressKey(game, key);
+    await sleep(0.2);
+    const notice = { x: 170, y: 3, width: 140, height: 24 };
+    const { differing } = compareRgb(await canvasRgb(game), goldenRgb('sound/volume_60'), notice);
+    assert.equal(differing, 0, `the notice differs from the golden one's in ${differing} pixels`);
+    assert.deepEqual(complaints(game), []);
+    await game.close();
 });
 
 test('nothing reached the console', () => {
