@@ -12,13 +12,14 @@ Options g_options;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: lodestack [--scale N] [--record FILE | --replay FILE] [--checksums FILE] [--headless]\n";
+    "usage: lodestack [--scale N] [--no-save] [--record FILE | --replay FILE] [--checksums FILE] [--headless]\n";
 
 // What --help says after the usage: a line for each option.
 constexpr const char* kOptionLines =
     "\n"
     "  --scale N         show the game N times larger, 1 to 8, as large as fits the screen;\n"
     "                    without it the window follows the desktop's scale\n"
+    "  --no-save         keep nothing: no best scores or settings read or written\n"
     "  --record FILE     record the game into FILE, a new file\n"
     "  --replay FILE     play the recording FILE again, at the pace it was played\n"
     "  --checksums FILE  with --replay or --record: write a line for each frame into FILE,\n"
@@ -73,6 +74,11 @@ bool Given(const ValueOption& option)
 
 }  // namespace
 
+bool KeepsSavedFiles()
+{
+    return !g_options.noSave && g_options.replayPath == nullptr && !g_options.headless;
+}
+
 bool PlaysForChecksums()
 {
     return g_options.replayPath != nullptr && g_options.checksumsPath != nullptr;
@@ -94,6 +100,7 @@ bool ParseOptions(int argc, const char* const* argv)
             bool* given;
         } flags[] = {
             {"--headless", &g_options.headless},
+            {"--no-save", &g_options.noSave},
             {"--help", &g_options.help},
             {"--version", &g_options.version},
         };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/checksums.h"
+#include "app/keep.h"
 #include "app/options.h"
 #include "app/viewer.h"
 #include "game/gravity.h"
@@ -18,10 +19,15 @@
 #include "keys/keys.h"
 #include "menu/menu.h"
 #include "replay/journal.h"
+#include "saved/store.h"
 #include "res/resource_ids.h"
 #include "sound/cues.h"
 
 namespace {
+
+// The window's scale the player chose with --scale, this run or one before, and its place, kept
+// with the settings.
+Settings g_windowKept;
 
 void HandleMessage(const Message& message)
 {
@@ -40,6 +46,16 @@ void HandleMessage(const Message& message)
     case MessageKind::kPress:
     case MessageKind::kQuit: break;
     }
+    KeepSettings(g_windowKept, false);
+}
+
+// A gravity step, after which a game just over enters the best scores.
+void GravityTickAndEnter()
+{
+    const bool overBefore = g_gameOver != 0;
+    GravityTick();
+    if (!overBefore && g_gameOver != 0)
+        EnterFinishedGame();
 }
 
 // A poll of the keys, after which the key state forgets the presses it counted.
@@ -131,7 +147,19 @@ bool OpenOutputs()
 // What the options ask of the backend.
 PlatformOptions PlatformOptionsAsked()
 {
-    return {g_options.scale, g_options.headless, PlaysForChecksums()};
+    return {g_windowKept.scale, g_options.scale == 0 && g_windowKept.scale != 0, g_options.headless,
+            PlaysForChecksums(), g_windowKept.placeKept, g_windowKept.placeX, g_windowKept.placeY};
+}
+
+// What the player's files hold reaches the game through the journal, so that a replay opens as
+// its game did whatever this machine keeps; a replay itself reads no saved file.
+void OpenWithKeptChoices()
+{
+    KeepSavedFiles(KeepsSavedFiles());
+    const Settings settings = ReadKeptSettings();
+    g_windowKept = settings;
+    g_windowKept.scale = g_options.scale != 0 ? g_options.scale : settings.scale;
+    OpenWithChoices(OpeningChoicesThroughJournal(ChoicesOf(settings)));
 }
 
 }  // namespace
@@ -158,7 +186,7 @@ void SetUpGame(WindowHandle window)
 LoopSteps GameSteps(bool noteChecksums)
 {
     return {HandleMessage, noteChecksums ? DrawFrameAndNoteChecksum : DrawFrame, PollKeys,
-            GravityTick, GravityIntervalMs};
+            GravityTickAndEnter, GravityIntervalMs};
 }
 
 int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char* const* argv)
@@ -169,6 +197,7 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
         return 0;
     if (!StartJournal())
         return 2;
+    OpenWithKeptChoices();
     HearCues(!PlaysForChecksums());
     // A replay on the screen is the player's to pause, step and seek.
     const bool viewed = g_options.replayPath != nullptr && !PlaysForChecksums();
@@ -181,6 +210,13 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
     const bool checksums = g_options.checksumsPath != nullptr;
     const LoopSteps steps = GameSteps(checksums);
     const int32_t exitCode = viewed ? RunViewer(window, steps) : RunFrameLoop(window, steps);
+    int32_t placeX = 0, placeY = 0;
+    if (SavedFilesKept() && WindowPlaceNow(window, &placeX, &placeY)) {
+        g_windowKept.placeKept = true;
+        g_windowKept.placeX = placeX;
+        g_windowKept.placeY = placeY;
+    }
+    KeepSettings(g_windowKept, true);
     StopJournal();
     std::string fault;
     // The checksums of a replay reach their file only now: it is looked at again first.

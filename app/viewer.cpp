@@ -72,6 +72,7 @@ const StatePart kRulesState[] = {
     {&g_softDropSound, sizeof g_softDropSound},
     {&g_flashing, sizeof g_flashing},
     {&g_flashRect, sizeof g_flashRect},
+    {&g_rowsCleared, sizeof g_rowsCleared},
     {&g_menuScreen, sizeof g_menuScreen},
     {&g_menuPanelY, sizeof g_menuPanelY},
     {&g_menuCursor, sizeof g_menuCursor},

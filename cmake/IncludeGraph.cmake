@@ -9,7 +9,7 @@
 #       when a backend breaks its rule, when anything but a tool includes a tool, or on a cycle
 
 # The game's folders, top to bottom: each includes only folders below it.
-set(layers app gfx menu game sound replay keys seam pixels res)
+set(layers app gfx menu game sound replay keys saved seam pixels res)
 set(backend_may_include seam pixels res)
 # Programs and tests that sit on top of everything, and of which nothing else includes.
 set(tools tests fuzz bench docs tools)

@@ -327,8 +327,9 @@ int main(int argc, char** argv)
         g_playerStartLevel = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));
     HeadlessSetNowMs(argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1000);
     PlayHeadless({WatchForNewPiece, Holds, StandsStillMs, nullptr, nullptr});
-    const char* const gameArgs[] = {"lodestack", "--record", argv[1]};
-    const int32_t exitCode = RunGame(nullptr, 0, 3, gameArgs);
+    // Played from the defaults, whatever this machine keeps.
+    const char* const gameArgs[] = {"lodestack", "--no-save", "--record", argv[1]};
+    const int32_t exitCode = RunGame(nullptr, 0, 4, gameArgs);
     if (exitCode != 0 || !g_gameHeld) {
         std::fprintf(stderr, "scripted_game: at %u ms the game ended, four rows not cleared:\n",
                      NowMs());

@@ -6,6 +6,7 @@
 
 int32_t g_flashing = 0;
 PixelRect g_flashRect = {0, 0, 0, 0};
+uint32_t g_rowsCleared = 0;
 
 namespace {
 
@@ -75,6 +76,7 @@ void ClearFullRows()
         MarkFlash(firstCell, rowsFound);
         DropRowsAbove(firstCell);
     }
+    g_rowsCleared += static_cast<uint32_t>(rowsFound);
     AddPoints(static_cast<uint32_t>(rowsFound));
     AdvanceLevel();
 }

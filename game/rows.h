@@ -13,6 +13,8 @@ struct PixelRect {
 
 extern int32_t g_flashing;
 extern PixelRect g_flashRect;
+// The rows cleared in the game so far, for the best scores; set to 0 by ResetGame.
+extern uint32_t g_rowsCleared;
 
 constexpr uint32_t kMaxScore = 99999999;
 constexpr uint32_t kMaxLevel = 99;

@@ -23,10 +23,12 @@ WindowScale ChooseScale(int32_t scaleOption, float desktopScale, const MonitorAr
     return {scale, scaleOption != 0 && scale < scaleOption};
 }
 
-void DescribeLoweredScale(int32_t scaleOption, const MonitorArea& screen, int32_t scale, char* line, int32_t size)
+void DescribeLoweredScale(int32_t scaleOption, bool scaleKept, const MonitorArea& screen, int32_t scale, char* line,
+                          int32_t size)
 {
-    std::snprintf(line, static_cast<size_t>(size), "--scale %d does not fit this %dx%d screen: showing at %d",
-                  static_cast<int>(scaleOption), static_cast<int>(screen.width), static_cast<int>(screen.height),
+    std::snprintf(line, static_cast<size_t>(size), "%s %d%s does not fit this %dx%d screen: showing at %d",
+                  scaleKept ? "the scale" : "--scale", static_cast<int>(scaleOption),
+                  scaleKept ? " kept from a run before" : "", static_cast<int>(screen.width), static_cast<int>(screen.height),
                   static_cast<int>(scale));
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/playfield.h"
 #include "game/rotation.h"
+#include "game/rows.h"
 #include "seam/inputs.h"
 #include "res/resource_ids.h"
 #include "sound/cues.h"
@@ -185,6 +186,7 @@ void ResetGame()
     for (int32_t cell = 0; cell < kVisibleCells; ++cell)
         g_well[cell].color = 0;
     g_score = 0;
+    g_rowsCleared = 0;
     g_gameOver = 0;
     g_level = g_startLevel;
     g_linePoints = g_level * 100;

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Reading and writing the replay file's records.
 //
-// A replay file is a 5-byte header, the ASCII letters "LSRP" and the format version (1), then
-// the records, one after another, each starting with one byte that says what it is:
+// A replay file is a header, the ASCII letters "LSRP" and the format version (2), then four
+// bytes of the choices the game opened with from the player's saved files: the start level (1
+// to 99), the difficulty (1 to 6), 1 if the sound was off or else 0, and the volume in tenths (0
+// to 10). Version 1, which this build reads too, has no choices: its games open with start level
+// 1, Easy and the sound on at full. Then come the records, one after another, each starting with
+// one byte that says what it is:
 //
 //   0x00-0x7F  a tick reading: the last tick read plus this byte (the last starts at 0)
 //   0x80-0x8F  a key-state answer: 0x80 + 2 x key index + 1 if the key was down
@@ -32,7 +36,9 @@
 namespace {
 
 constexpr uint8_t kMagic[4] = {'L', 'S', 'R', 'P'};
-constexpr uint8_t kVersion = 1;
+constexpr uint8_t kVersion = 2;
+constexpr uint8_t kVersionWithoutChoices = 1;
+constexpr size_t kVersionOneHeaderBytes = 5;
 
 constexpr int32_t kRecordedKeys[] = {kKeyEnter, kKeyEscape, kKeySpace, kKeyLeft,
                                      kKeyUp,    kKeyRight,  kKeyDown,  kKeyPadA};
@@ -98,22 +104,50 @@ bool IsRecordedKeyState(int32_t key) { return KeyIndex(key) >= 0; }
 
 bool OpenReplay(ReplayCursor& cursor, const uint8_t* bytes, size_t size, std::string* fault)
 {
-    cursor = {bytes, size, kReplayHeaderBytes, 0, 0, 0};
+    cursor = {bytes, size, kVersionOneHeaderBytes, 0, 0, 0};
     for (size_t i = 0; i < sizeof kMagic; ++i)
         if (i >= size || bytes[i] != kMagic[i]) {
             *fault = "not a Lodestack replay: no \"LSRP\"" + At(i);
             return false;
         }
+    if (size < kVersionOneHeaderBytes) {
+        *fault = "truncated: the header ends" + At(size);
+        return false;
+    }
+    if (bytes[4] == kVersionWithoutChoices)
+        return true;
+    if (bytes[4] != kVersion) {
+        *fault = "replay format version " + std::to_string(bytes[4]) + ", this build reads versions 1 and " +
+                 std::to_string(kVersion) + At(4);
+        return false;
+    }
     if (size < kReplayHeaderBytes) {
         *fault = "truncated: the header ends" + At(size);
         return false;
     }
-    if (bytes[4] != kVersion) {
-        *fault = "replay format version " + std::to_string(bytes[4]) + ", this build reads version " +
-                 std::to_string(kVersion) + At(4);
-        return false;
+    // Each choice within its bounds, as the menu keeps them.
+    const struct {
+        const char* name;
+        uint8_t least, most;
+    } kChoices[] = {{"start level", 1, 99}, {"difficulty", 1, 6}, {"sound off", 0, 1}, {"volume", 0, 10}};
+    for (size_t i = 0; i < std::size(kChoices); ++i) {
+        const uint8_t value = bytes[kVersionOneHeaderBytes + i];
+        if (value < kChoices[i].least || value > kChoices[i].most) {
+            *fault = std::string("corrupted: the header's ") + kChoices[i].name + " is " + std::to_string(value) +
+                     At(kVersionOneHeaderBytes + i);
+            return false;
+        }
     }
+    cursor.offset = kReplayHeaderBytes;
     return true;
+}
+
+OpeningChoices ChoicesOfReplay(const uint8_t* bytes, size_t size)
+{
+    if (size < kReplayHeaderBytes || bytes[4] == kVersionWithoutChoices)
+        return {};
+    const uint8_t* choices = bytes + kVersionOneHeaderBytes;
+    return {choices[0], choices[1], choices[2] != 0, choices[3]};
 }
 
 ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault)
@@ -173,10 +207,14 @@ ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault)
     return ReadResult::kRecord;
 }
 
-void WriteHeader(ReplayWriter& writer)
+void WriteHeader(ReplayWriter& writer, const OpeningChoices& choices)
 {
     writer.bytes.assign(std::begin(kMagic), std::end(kMagic));
     writer.bytes.push_back(kVersion);
+    writer.bytes.push_back(static_cast<uint8_t>(choices.startLevel));
+    writer.bytes.push_back(static_cast<uint8_t>(choices.difficulty));
+    writer.bytes.push_back(choices.muted ? 1 : 0);
+    writer.bytes.push_back(static_cast<uint8_t>(choices.volumeTenths));
     writer.anyTick = false;
     writer.lastTick = 0;
     writer.repeats = 0;
@@ -250,7 +288,7 @@ void WriteRecord(ReplayWriter& writer, const Record& record)
 std::vector<uint8_t> ReplayOf(const std::vector<Record>& records)
 {
     ReplayWriter writer;
-    WriteHeader(writer);
+    WriteHeader(writer, {});
     for (const Record& record : records)
         WriteRecord(writer, record);
     WriteHeldRepeats(writer);

@@ -9,8 +9,21 @@
 
 #include "seam/platform.h"
 
-// The header: "LSRP" and the format version.
-constexpr size_t kReplayHeaderBytes = 5;
+// The header: "LSRP" and the format version; from version 2 on, then the choices the game
+// opens with. A header as this build writes it.
+constexpr size_t kReplayHeaderBytes = 9;
+
+// What the game opens with from the player's saved files, kept in the header so that a replay
+// opens with the same on any machine: the start level (1 to 99), the difficulty (1 to 6) and the
+// sound (muted, and the volume in tenths, 0 to 10). A version 1 file opens with these defaults.
+struct OpeningChoices {
+    int32_t startLevel = 1;
+    int32_t difficulty = 1;
+    bool muted = false;
+    int32_t volumeTenths = 10;
+
+    bool operator==(const OpeningChoices&) const = default;
+};
 
 enum class RecordKind { kTick, kKeyState, kMessage };
 
@@ -41,6 +54,9 @@ enum class ReadResult { kRecord, kEnd, kTorn, kMalformed };
 // Checks the header and leaves the cursor on the first record; on a fault, says what and where.
 bool OpenReplay(ReplayCursor& cursor, const uint8_t* bytes, size_t size, std::string* fault);
 
+// The choices the header of a replay that OpenReplay accepted holds.
+OpeningChoices ChoicesOfReplay(const uint8_t* bytes, size_t size);
+
 // Reads the next record; at kTorn and kMalformed `fault` says what is wrong and at which byte.
 // A torn record leaves the cursor before it, so that reading can go on when more bytes come.
 ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault);
@@ -58,13 +74,13 @@ struct ReplayWriter {
     uint32_t repeats = 0;  // readings of lastTick held back, to be counted in one record
 };
 
-void WriteHeader(ReplayWriter& writer);
+void WriteHeader(ReplayWriter& writer, const OpeningChoices& choices);
 void WriteTick(ReplayWriter& writer, uint32_t tick);
 void WriteKeyState(ReplayWriter& writer, int32_t key, bool down);
 void WriteMessage(ReplayWriter& writer, const Message& message);
 void WriteRecord(ReplayWriter& writer, const Record& record);
 
-// A whole replay file of these records.
+// A whole replay file of these records, opening with the default choices.
 std::vector<uint8_t> ReplayOf(const std::vector<Record>& records);
 // Writes the readings held back; the next ones of the same tick start a count of their own.
 void WriteHeldRepeats(ReplayWriter& writer);

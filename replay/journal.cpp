@@ -390,8 +390,18 @@ void BeginRecording(const char* path)
     g_headerOnFile = false;
     g_anyTickOnFile = false;
     g_lastTickOnFile = 0;
-    WriteHeader(g_writer);
+    WriteHeader(g_writer, {});
     g_mode = Mode::kRecording;
+}
+
+OpeningChoices OpeningChoicesThroughJournal(const OpeningChoices& saved)
+{
+    switch (g_mode) {
+    case Mode::kLive: break;
+    case Mode::kRecording: WriteHeader(g_writer, saved); break;
+    case Mode::kReplaying: return ChoicesOfReplay(g_replay.data(), g_replay.size());
+    }
+    return saved;
 }
 
 bool OpenRecordingFile(std::string* fault)

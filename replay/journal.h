@@ -25,6 +25,11 @@ bool OneFile(const char* first, bool firstWritten, const char* second, bool seco
 // records wait.
 void BeginRecording(const char* path);
 
+// The choices the game opens with: `saved`, from the player's files, when live or recording (and
+// then written into the recording's header); a replay's own, from its header. Called by RunGame
+// once the journal is started, before anything is read and before the recording's file is made.
+OpeningChoices OpeningChoicesThroughJournal(const OpeningChoices& saved);
+
 // Makes the recording's file, in the same step that finds the name free: a file already there
 // is never written over; a device or a pipe is written to. Writes what waits. False, with the
 // reason, when the file cannot be made. Called once the window is made.

@@ -49,8 +49,10 @@ struct WindowScale {
 WindowScale ChooseScale(int32_t scaleOption, float desktopScale, const MonitorArea& screen);
 
 // The line that says a --scale was lowered: "--scale 4 does not fit this 1600x1200 screen:
-// showing at 2", into `line` of `size` bytes.
-void DescribeLoweredScale(int32_t scaleOption, const MonitorArea& screen, int32_t scale, char* line, int32_t size);
+// showing at 2", or for a scale kept from a run before (PlatformOptions::scaleKept) "the scale 4
+// kept from a run before does not fit ...", into `line` of `size` bytes.
+void DescribeLoweredScale(int32_t scaleOption, bool scaleKept, const MonitorArea& screen, int32_t scale, char* line,
+                          int32_t size);
 
 // A window's top-left corner, moved as little as keeps a window of `width` x `height` inside the
 // screen's usable area, or at that area's top or left where the window is the larger.

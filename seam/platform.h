@@ -17,9 +17,13 @@ constexpr const char* kWindowTitle = "Lodestack";
 // What the command line asks of a backend, handed down to CreateMainWindow.
 struct PlatformOptions {
     int32_t scale = 0;          // --scale N: frames shown at 1 to 8 times; 0 follows the desktop
+    bool scaleKept = false;     // the scale is the one kept from a run before, not this run's --scale
     bool headless = false;      // --headless: a window on no display, and no pads
     bool forChecksums = false;  // a replay played for its checksums: as fast as it goes, seen and
                                 // heard by nobody, with no message taken from the platform
+    bool placeKept = false;     // the window's top-left corner where the player left it the run
+    int32_t placeX = 0;         // before (WindowPlaceNow), in the desktop's coordinates; the
+    int32_t placeY = 0;         // window goes there, kept inside the screen
 };
 
 // Key codes the rules speak; backends translate their own key codes into these.
@@ -87,6 +91,11 @@ using PictureHandle = PlatformPicture*;
 // ShowFirstFrame where the window can show it early. Called once at start, by RunGame. Does not
 // return when the window cannot be created: it ends the process.
 WindowHandle CreateMainWindow(ModuleHandle instance, int32_t showCommand, const PlatformOptions& options);
+
+// Where the player left the window: its top-left corner as it is when not filling the screen, in
+// the desktop's coordinates; false where the platform tells none (no display, the page). Asked by
+// RunGame as the game ends, to open there the next time.
+bool WindowPlaceNow(WindowHandle window, int32_t* x, int32_t* y);
 
 // Shows `text` under `caption` in a message box, with the error icon when `isError`; returns
 // when the player has dismissed it. Called when a picture cannot be loaded.

@@ -48,9 +48,20 @@ TEST(FrameScale, TheOptionElseTheDesktopsScaleAsLargeAsFitsTheScreen)
 
 TEST(FrameScale, ALoweredScaleIsSaidInOneLine)
 {
-    char line[96];
-    DescribeLoweredScale(4, Whole(1600, 1200), 2, line, sizeof line);
-    EXPECT_STREQ(line, "--scale 4 does not fit this 1600x1200 screen: showing at 2");
+    const struct {
+        const char* name;
+        bool scaleKept;
+        const char* line;
+    } cases[] = {
+        {"asked by this run's --scale", false, "--scale 4 does not fit this 1600x1200 screen: showing at 2"},
+        {"kept from a run before", true,
+         "the scale 4 kept from a run before does not fit this 1600x1200 screen: showing at 2"},
+    };
+    for (const auto& c : cases) {
+        char line[96];
+        DescribeLoweredScale(4, c.scaleKept, Whole(1600, 1200), 2, line, sizeof line);
+        EXPECT_STREQ(line, c.line) << c.name;
+    }
 }
 
 TEST(FrameScale, AWindowIsKeptInsideTheUsableArea)

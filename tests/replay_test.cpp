@@ -27,6 +27,10 @@
 
 namespace {
 
+// The header of a game that opens with the default choices: start level 1, Easy, the sound on
+// at full.
+const std::vector<uint8_t> kDefaultHeader = {'L', 'S', 'R', 'P', 2, 1, 1, 0, 10};
+
 Record Tick(uint32_t tick) { return {RecordKind::kTick, tick, 0, false, {}}; }
 Record Key(int32_t key, bool down) { return {RecordKind::kKeyState, 0, key, down, {}}; }
 Record Said(MessageKind kind, int32_t value = 0) { return {RecordKind::kMessage, 0, 0, false, {kind, value}}; }
@@ -68,7 +72,7 @@ TEST(ReplayFormat, ReadingsOfOneTickTakeAByteOrTwo)
 {
     // A pass reads the same tick several times: a difference, then one count for the rest.
     std::vector<Record> pass = {Tick(34), Tick(34), Tick(34), Tick(34), Tick(34), Tick(34)};
-    EXPECT_EQ(ReplayOf(pass).size(), 5u + 2u);
+    EXPECT_EQ(ReplayOf(pass).size(), kReplayHeaderBytes + 2u);
 }
 
 TEST(ReplayFormat, RepeatsAheadArePassedOverToTheReadingAsked)
@@ -112,8 +116,14 @@ TEST(ReplayFormat, MalformedFilesSayWhatAndWhere)
         {"another kind of file", {'B', 'M', 0, 0, 0, 0}, "not a Lodestack replay: no \"LSRP\" at byte 0"},
         {"magic cut short", {'L', 'S', 'R'}, "not a Lodestack replay: no \"LSRP\" at byte 3"},
         {"no version", {'L', 'S', 'R', 'P'}, "truncated: the header ends at byte 4"},
-        {"a later version", {'L', 'S', 'R', 'P', 2},
-         "replay format version 2, this build reads version 1 at byte 4"},
+        {"a later version", {'L', 'S', 'R', 'P', 3},
+         "replay format version 3, this build reads versions 1 and 2 at byte 4"},
+        {"version 2 cut in its choices", {'L', 'S', 'R', 'P', 2, 1, 1}, "truncated: the header ends at byte 7"},
+        {"a start level of 0", {'L', 'S', 'R', 'P', 2, 0, 1, 0, 10}, "corrupted: the header's start level is 0 at byte 5"},
+        {"a seventh difficulty", {'L', 'S', 'R', 'P', 2, 1, 7, 0, 10}, "corrupted: the header's difficulty is 7 at byte 6"},
+        {"the sound neither on nor off", {'L', 'S', 'R', 'P', 2, 1, 1, 2, 10},
+         "corrupted: the header's sound off is 2 at byte 7"},
+        {"a volume past full", {'L', 'S', 'R', 'P', 2, 1, 1, 0, 11}, "corrupted: the header's volume is 11 at byte 8"},
         {"an unknown record", {'L', 'S', 'R', 'P', 1, 0x05, 0x8E, 0xB0},
          "corrupted: no record starts with 0xB0 at byte 7"},
         {"a tick's value cut short", {'L', 'S', 'R', 'P', 1, 0x05, 0xA0, 1, 2},
@@ -256,6 +266,32 @@ TEST_F(RecordedGame, PlaysBackToTheSameEndWhateverTheLiveInputsSay)
     FakeSetKey(kKeyLeft, true);
     const Outcome replayed = PlayScriptedGame(5'000'000);
     EXPECT_EQ(replayed, recorded);
+}
+
+TEST_F(RecordedGame, OpensWithTheChoicesItWasRecordedWithWhateverThisMachineKeeps)
+{
+    const OpeningChoices saved = {42, 5, true, 3};
+    std::string fault;
+    BeginRecording(g_replayFile.c_str());
+    EXPECT_EQ(OpeningChoicesThroughJournal(saved), saved);
+    ASSERT_TRUE(OpenRecordingFile(&fault)) << fault;
+    const Outcome recorded = PlayScriptedGame(1'000'000);
+    StopJournal();
+
+    // This machine keeps other choices, or none: the replay's own header decides.
+    ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
+    EXPECT_EQ(OpeningChoicesThroughJournal(OpeningChoices{}), saved);
+    EXPECT_EQ(PlayScriptedGame(5'000'000), recorded);
+    StopJournal();
+
+    // A recording made before the choices were kept opens with the defaults.
+    const std::vector<uint8_t> older = {'L', 'S', 'R', 'P', 1, 0x05};
+    std::FILE* file = std::fopen(g_replayFile.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(older.data(), 1, older.size(), file);
+    std::fclose(file);
+    ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
+    EXPECT_EQ(OpeningChoicesThroughJournal(saved), OpeningChoices{});
 }
 
 TEST_F(RecordedGame, TheSoundKeysPlayBackToTheSameCuesVolumesAndNotices)
@@ -424,13 +460,13 @@ TEST_F(RecordedGame, ACutRecordingPlaysToItsLastWholeRecordAndEndsWith3)
     ASSERT_EQ(whole[whole.size() - 5], 0x9B) << "the game ends with its quit message";
     const size_t boundary = RecordBoundaryFrom(whole, 200);
     const size_t tickValue = RecordStartingWith(whole, 0, 0xA0);
-    ASSERT_EQ(tickValue, 5u) << "the set-up's tick, written whole";
+    ASSERT_EQ(tickValue, kReplayHeaderBytes) << "the set-up's tick, written whole";
     const struct {
         const char* name;
         size_t bytes;      // of the whole recording, kept
         size_t playedTo;   // the end of its last whole record
     } cases[] = {
-        {"the header alone", 5, 5},
+        {"the header alone", kReplayHeaderBytes, kReplayHeaderBytes},
         {"cut where a record ends", boundary, boundary},
         {"a tick's value torn", tickValue + 3, tickValue},
         {"the quit message torn", whole.size() - 2, whole.size() - 5},
@@ -461,12 +497,12 @@ TEST_F(RecordedGame, ACutRecordingPlaysToItsLastWholeRecordAndEndsWith3)
 TEST_F(RecordedGame, AWrongRecordEndsThePlaybackWith2)
 {
     std::vector<uint8_t> wrong = RecordScriptedGame();
-    wrong[5] = 0x80;  // the first record, the set-up's tick, made a key state
+    wrong[kReplayHeaderBytes] = 0x80;  // the first record, the set-up's tick, made a key state
     WriteFile(wrong);
     std::string fault;
     ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
     EXPECT_EXIT(PlayScriptedGame(1'000'000), ::testing::ExitedWithCode(2),
-                "replay_test_.*: corrupted: a tick reading was due at byte 5");
+                "replay_test_.*: corrupted: a tick reading was due at byte 9");
 }
 
 // A file of its own for each case, in a folder of the test's own: CTest runs the tests of this
@@ -570,7 +606,7 @@ TEST(Journal, RecordsOnlyIntoANewFileOrADevice)
         std::string fault;  // empty: recorded
         std::vector<uint8_t> after;  // the file's bytes after
     } cases[] = {
-        {"a new file", folder + "new.lsr", "", {'L', 'S', 'R', 'P', 1}},
+        {"a new file", folder + "new.lsr", "", kDefaultHeader},
         {"a file already there", folder + "earlier.lsr", folder + "earlier.lsr already exists: a recording goes into a new file",
          {earlier.begin(), earlier.end()}},
         {"an empty file already there", folder + "empty.lsr",
@@ -609,7 +645,7 @@ TEST_F(RecordedGame, TheFileHoldsTheGameButItsLastSecondAtEveryFrame)
 {
     std::string fault;
     ASSERT_TRUE(StartRecording(g_replayFile.c_str(), &fault)) << fault;
-    EXPECT_EQ(ReadFile(), (std::vector<uint8_t>{'L', 'S', 'R', 'P', 1})) << "the header at once";
+    EXPECT_EQ(ReadFile(), kDefaultHeader) << "the header at once";
     ResetWorld();
     g_inMenu = 1;
     FakeClearMessages();

@@ -841,7 +841,7 @@ TEST_F(SdlBackendAtStart, AnyOtherXErrorEndsTheGameWithOneLineAndItsRecordingWri
             std::string("^Lodestack: the X server refused a request of the game's ") + c.line + "\n$");
     }
     for (const std::string& path : paths) {
-        EXPECT_EQ(SizeOfFile(path), 5 + 5) << path << ": the header and the tick";
+        EXPECT_EQ(SizeOfFile(path), kReplayHeaderBytes + 5) << path << ": the header and the tick";
         std::remove(path.c_str());
     }
 }

@@ -3,6 +3,8 @@
 #include "platform/fake/fake_platform.h"
 
 WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&) { return nullptr; }
+
+bool WindowPlaceNow(WindowHandle, int32_t*, int32_t*) { return false; }
 CanvasHandle TakeWindowCanvas(WindowHandle) { return nullptr; }
 void GiveBackWindowCanvas(WindowHandle, CanvasHandle) {}
 void CopyRect(CanvasHandle, int32_t, int32_t, int32_t, int32_t, CanvasHandle, int32_t, int32_t) {}

@@ -131,6 +131,8 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&)
     return &g_window;
 }
 
+bool WindowPlaceNow(WindowHandle, int32_t*, int32_t*) { return false; }
+
 void ShowMessage(const char* text, const char* caption, bool)
 {
     std::fprintf(stderr, "%s: %s\n", caption, text);

@@ -162,14 +162,14 @@ MonitorArea ScreenOf(SDL_Window* window, float pixelsPerPoint)
     return {pixels(whole.w), pixels(whole.h), pixels(usable.x), pixels(usable.y), pixels(usable.w), pixels(usable.h)};
 }
 
-// A --scale lowered to fit is said once, where the game starts; moves after are the player's.
+// A scale lowered to fit is said once, where the game starts; moves after are the player's.
 void SayLoweredScale(const MonitorArea& screen, int32_t scale)
 {
     static bool said = false;
     if (std::exchange(said, true))
         return;
     char line[96];
-    DescribeLoweredScale(g_asked.scale, screen, scale, line, sizeof line);
+    DescribeLoweredScale(g_asked.scale, g_asked.scaleKept, screen, scale, line, sizeof line);
     std::fprintf(stderr, "Lodestack: %s\n", line);
 }
 
@@ -325,6 +325,18 @@ void PostQuit(int32_t exitCode)
 
 void AskForRedraw() { g_redrawAsked = true; }
 
+bool WindowPlaceNow(WindowHandle window, int32_t* x, int32_t* y)
+{
+    // A window filling the screen goes back where it was, which SDL alone knows: none is kept.
+    if (window == nullptr || window->window == nullptr || IsFullscreen(window->window) || g_asked.headless)
+        return false;
+    int atX = 0, atY = 0;
+    SDL_GetWindowPosition(window->window, &atX, &atY);
+    *x = atX;
+    *y = atY;
+    return true;
+}
+
 WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions& options)
 {
     // SDL reads the class from the environment when its video starts; a player's own wins.
@@ -343,7 +355,8 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions& opti
 
     SDL_ClearError();
     const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    g_mainWindow.window = SDL_CreateWindow(kWindowTitle, 0, 0, kFrameWidth, kFrameHeight, flags);
+    const int placeX = options.placeKept ? options.placeX : 0, placeY = options.placeKept ? options.placeY : 0;
+    g_mainWindow.window = SDL_CreateWindow(kWindowTitle, placeX, placeY, kFrameWidth, kFrameHeight, flags);
     if (g_mainWindow.window == nullptr)
         FailCreation(true);
     SizeForScale(g_mainWindow.window);

@@ -72,6 +72,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void LodestackCanvasRestored()
     PassToGame({MessageKind::kRedraw, 0});
 }
 
+// The page's canvas has no place of its own to keep.
+bool WindowPlaceNow(WindowHandle, int32_t*, int32_t*) { return false; }
+
 WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&)
 {
     if (!OpenCanvas(kFrameWidth, kFrameHeight)) {

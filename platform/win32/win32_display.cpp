@@ -13,7 +13,8 @@ PlatformOptions g_asked;  // what the command line asks of the window
 int32_t g_scale = 1;  // of the window when it is not fullscreen
 UINT g_dpi = 96;      // of its monitor, as last told
 bool g_fullscreen = false;
-POINT g_windowedAt = {};  // where the window was before it went fullscreen
+POINT g_windowedAt = {};  // where the window was before it went fullscreen, or as it was destroyed
+bool g_placeNoted = false;
 
 // The DPI of the window's monitor. Windows before 10 (1607) tell only the system's: that of the
 // primary monitor, where the window starts, as it was when the player logged on.
@@ -42,7 +43,7 @@ MonitorArea ScreenOf(HMONITOR monitor)
             work.bottom - work.top};
 }
 
-// A --scale lowered to fit is said once, where the game starts; moves after are the player's.
+// A scale lowered to fit is said once, where the game starts; moves after are the player's.
 void SayLoweredScale(const MonitorArea& screen, int32_t scale)
 {
     static bool said = false;
@@ -50,7 +51,7 @@ void SayLoweredScale(const MonitorArea& screen, int32_t scale)
         return;
     said = true;
     char line[96];
-    DescribeLoweredScale(g_asked.scale, screen, scale, line, sizeof line);
+    DescribeLoweredScale(g_asked.scale, g_asked.scaleKept, screen, scale, line, sizeof line);
     std::fprintf(stderr, "Lodestack: %s\n", line);
     std::fflush(stderr);
 }
@@ -163,6 +164,26 @@ bool IsFreshPress(LPARAM lParam) { return (lParam & kWasDownBefore) == 0; }
 }  // namespace
 
 bool IsFullscreen() { return g_fullscreen; }
+
+void NoteWindowPlace(HWND window)
+{
+    RECT now = {};
+    g_placeNoted = g_fullscreen || GetWindowRect(window, &now) != 0;
+    if (!g_fullscreen)
+        g_windowedAt = {now.left, now.top};
+}
+
+bool WindowPlaceNow(WindowHandle window, int32_t* x, int32_t* y)
+{
+    const HWND handle = AsWindow(window);
+    if (!g_asked.forChecksums && IsWindow(handle) != 0)
+        NoteWindowPlace(handle);
+    if (g_asked.forChecksums || !g_placeNoted)
+        return false;
+    *x = g_windowedAt.x;
+    *y = g_windowedAt.y;
+    return true;
+}
 
 void FitWindowToMonitor(HWND window, const PlatformOptions& options)
 {

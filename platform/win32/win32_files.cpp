@@ -8,28 +8,10 @@
 
 #include <cerrno>
 
+#include "platform/win32/win32_errors.h"
 #include "seam/files.h"
 
 namespace {
-
-// The C library's numbers for the system's errors a recording meets.
-const struct {
-    DWORD error;
-    int errnoValue;
-} kErrors[] = {
-    {ERROR_FILE_EXISTS, EEXIST},     {ERROR_ALREADY_EXISTS, EEXIST},  {ERROR_FILE_NOT_FOUND, ENOENT},
-    {ERROR_PATH_NOT_FOUND, ENOENT},  {ERROR_INVALID_NAME, ENOENT},    {ERROR_ACCESS_DENIED, EACCES},
-    {ERROR_SHARING_VIOLATION, EACCES}, {ERROR_WRITE_PROTECT, EACCES}, {ERROR_DISK_FULL, ENOSPC},
-    {ERROR_HANDLE_DISK_FULL, ENOSPC},
-};
-
-void SetErrnoFrom(DWORD error)
-{
-    errno = EIO;
-    for (const auto& row : kErrors)
-        if (row.error == error)
-            errno = row.errnoValue;
-}
 
 bool IdOfHandle(HANDLE handle, FileId* id)
 {

@@ -66,6 +66,10 @@ bool HandleDisplayMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 // Whether the window fills its monitor.
 bool IsFullscreen();
 
+// Notes where the window is, not filling the screen, for WindowPlaceNow once it is gone. Called
+// as the window is destroyed.
+void NoteWindowPlace(HWND window);
+
 // The window's pixels are all to be shown again at the next frame, the black around it too.
 void ShowWholeFrameNext();
 

@@ -71,6 +71,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     }
     case WM_DESTROY:
+        NoteWindowPlace(window);  // asked for once the game ends, when the window is gone
         PostQuitMessage(0);  // closed by the platform (Alt+F4, say): the game ends as by Exit
         break;
     case WM_ENDSESSION:
@@ -100,9 +101,10 @@ WindowHandle CreateMainWindow(ModuleHandle module, int32_t showCommand, const Pl
     windowClass.lpszClassName = "Lodestack";
     RegisterClassExA(&windowClass);
 
-    const HWND window = CreateWindowExA(0, "Lodestack", kWindowTitle, WS_POPUP, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, kFrameWidth, kFrameHeight, nullptr,
-                                        nullptr, instance, nullptr);
+    const int placeX = options.placeKept ? options.placeX : CW_USEDEFAULT;
+    const int placeY = options.placeKept ? options.placeY : CW_USEDEFAULT;
+    const HWND window = CreateWindowExA(0, "Lodestack", kWindowTitle, WS_POPUP, placeX, placeY, kFrameWidth,
+                                        kFrameHeight, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         MessageBoxA(nullptr, "CreateWindow failed!", kWindowTitle, MB_ICONERROR);
         std::exit(-1);

@@ -44,4 +44,17 @@ env SDL_AUDIODRIVER=alsa AUDIODEV=nonexistent "$GAME" --replay "$WORK/game.rec" 
     --checksums "$WORK/game.sums" --headless 2> "$WORK/replay.log" || fail "the replay failed"
 [ ! -s "$WORK/replay.log" ] || fail "a replay for checksums said: $(cat "$WORK/replay.log")"
 grep -q "^score " "$WORK/game.sums" || fail "the replay wrote no checksums"
+
+# Where the player left the window is where the next run opens it; --no-save opens it where it
+# always did.
+launch Lodestack "$WORK/moved.log" "$GAME"
+xdo windowmove "$WINDOW" 100 30
+sleep 0.3
+quit_through_menu
+KEEP_PLAYERS_FILES=1 launch Lodestack "$WORK/back.log" "$GAME"
+expect_geometry 100,30 480x480 "the window did not open where it was left"
+close_through_platform
+launch Lodestack "$WORK/unsaved.log" "$GAME" --no-save
+expect_geometry 0,0 480x480 "with --no-save the window did not open at the top-left"
+close_through_platform
 echo "1 passed, 0 failed"

@@ -5,7 +5,7 @@
 # display that does not exist, so that options taken wrongly end the program at once (no window,
 # exit code 1) rather than start a game that waits for a player.
 
-USAGE="usage: lodestack [--scale N] [--record FILE | --replay FILE] [--checksums FILE] [--headless]"
+USAGE="usage: lodestack [--scale N] [--no-save] [--record FILE | --replay FILE] [--checksums FILE] [--headless]"
 
 # name | the options, as shell words | the line saying why
 REFUSED_OPTIONS=(
@@ -19,6 +19,7 @@ REFUSED_OPTIONS=(
     "a doubled option|--scale 2 --scale 3|Lodestack: --scale is given twice"
     "a doubled file|--record new.lsr --record other.lsr|Lodestack: --record is given twice"
     "a doubled flag|--replay old.lsr --checksums sums.txt --headless --headless|Lodestack: --headless is given twice"
+    "no saving given twice|--no-save --no-save|Lodestack: --no-save is given twice"
     "a signed number|--scale +3|Lodestack: --scale takes a whole number from 1 to 8, not +3"
     "a number after a space|--scale ' 3'|Lodestack: --scale takes a whole number from 1 to 8, not  3"
     "a number with a leading zero|--scale 08|Lodestack: --scale takes a whole number from 1 to 8, not 08"
@@ -30,6 +31,7 @@ HELP="$USAGE
 
   --scale N         show the game N times larger, 1 to 8, as large as fits the screen;
                     without it the window follows the desktop's scale
+  --no-save         keep nothing: no best scores or settings read or written
   --record FILE     record the game into FILE, a new file
   --replay FILE     play the recording FILE again, at the pace it was played
   --checksums FILE  with --replay or --record: write a line for each frame into FILE,

@@ -48,7 +48,7 @@ MALFORMED=(
     "not a replay|LSRX\\001|not a Lodestack replay: no \"LSRP\" at byte 3"
     "an empty file||not a Lodestack replay: no \"LSRP\" at byte 0"
     "a header cut short|LSRP|truncated: the header ends at byte 4"
-    "another format version|LSRP\\002|replay format version 2, this build reads version 1 at byte 4"
+    "another format version|LSRP\\003|replay format version 3, this build reads versions 1 and 2 at byte 4"
     "a byte no record starts with|LSRP\\001\\237|corrupted: no record starts with 0x9F at byte 5"
     "a key's state where a tick is due|LSRP\\001\\200|corrupted: a tick reading was due at byte 5"
     "no such file|@$WORK/missing.rec|cannot be read: No such file or directory"

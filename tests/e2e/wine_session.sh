@@ -5,6 +5,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 : "${WINE:?}" "${WINEPREFIX:?}"
 export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+forget_players_files
 
 # wineserver_pid: the process id of the wineserver that serves WINEPREFIX.
 wineserver_pid() {

@@ -17,6 +17,8 @@ fail() {
 
 start_display() {
     WORK=$(mktemp -d)
+    # The games of one test keep their scores and settings in its own folder, from nothing.
+    export XDG_DATA_HOME=$WORK/player/data XDG_CONFIG_HOME=$WORK/player/config
     exec 5> "$WORK/display"
     # An X server resets when its last client leaves, and turns away a program that connects
     # meanwhile: xdotool's quick looks for a window that is still coming would do just that.
@@ -60,6 +62,7 @@ find_window() {
 launch() {
     local name=$1 log=$2
     shift 2
+    forget_players_files
     for attempt in 1 2 3; do
         "$@" > "$log" 2>&1 &
         GAME_PID=$!
@@ -70,6 +73,18 @@ launch() {
         grep -av '^ALSA lib' "$log" | tail -n 5 >&2
     done
     fail "the program never showed its window"
+}
+
+# Every game a test starts opens from nothing the games before it kept (the window's place, a
+# scale, the start level), unless the test keeps them on purpose with KEEP_PLAYERS_FILES=1.
+# Under Wine that is the prefix's own %APPDATA%, which Wine gives each program in place of one a
+# test could give, and which the tests share.
+forget_players_files() {
+    [ -n "${KEEP_PLAYERS_FILES:-}" ] && return 0
+    [ -n "${XDG_DATA_HOME:-}" ] && rm -rf "$XDG_DATA_HOME/lodestack"
+    [ -n "${XDG_CONFIG_HOME:-}" ] && rm -rf "$XDG_CONFIG_HOME/lodestack"
+    [ -n "${WINEPREFIX:-}" ] && rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Lodestack
+    return 0
 }
 
 # xdo ARGS...: xdotool, tried again when it could not connect to the display.

@@ -506,8 +506,9 @@ int main(int argc, char** argv)
     else
         PlayHeadless({LongGamePass, nullptr, nullptr, nullptr, nullptr});
     HeadlessSetNowMs(kStartMs);
-    const char* const recordArgs[] = {"lodestack", "--record", argv[2]};
-    const int32_t exitCode = RunGame(nullptr, 0, 3, recordArgs);
+    // Made from the defaults, whatever this machine keeps.
+    const char* const recordArgs[] = {"lodestack", "--no-save", "--record", argv[2]};
+    const int32_t exitCode = RunGame(nullptr, 0, 4, recordArgs);
     if (!caps)
         std::fprintf(stderr, "clears of 1 to 4 rows: %d %d %d %d; level-ups %d; game overs %d; "
                      "%.0f s of play\n", g_player.clears[1], g_player.clears[2], g_player.clears[3],

@@ -29,7 +29,7 @@ expect_refused() {
 
 GAME=("$@")
 expect_refused not-a-replay 'BM6\x10\x0e\x00' 'not a Lodestack replay: no "LSRP" at byte 0'
-expect_refused later-version 'LSRP\x02' 'replay format version 2, this build reads version 1 at byte 4'
+expect_refused later-version 'LSRP\x03' 'replay format version 3, this build reads versions 1 and 2 at byte 4'
 expect_refused header-cut 'LSRP' 'truncated: the header ends at byte 4'
 expect_refused unknown-record 'LSRP\x01\xa0\x10\x27\x00\x00\xb5' 'corrupted: no record starts with 0xB5 at byte 10'
 # A whole record after a game's end, a tick read 1 ms later, is a record no game makes.

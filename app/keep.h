@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// What the game keeps of the player's between runs: the settings it opens with and keeps as they
+// change, and the best scores each game over enters.
+#pragma once
+
+#include <cstdint>
+
+#include "replay/format.h"
+#include "saved/formats.h"
+
+// The settings the player's file holds, or the defaults when the run keeps no files or there is
+// none; a file that cannot be trusted is set aside with one line, and what could be read is used.
+Settings ReadKeptSettings();
+
+// The choices a game opens with, from `settings`.
+OpeningChoices ChoicesOf(const Settings& settings);
+
+// Sets the menu and the sound to `choices`, as the game opens.
+void OpenWithChoices(const OpeningChoices& choices);
+
+// Writes the settings when the start level, the difficulty, the sound or the window's (its scale
+// that --scale chose and its place, from `window`) differ from those last read or written; never
+// while an option screen is open, so that stepping through levels writes once, back on the main
+// menu, unless `atEnd`.
+void KeepSettings(const Settings& window, bool atEnd);
+
+// Enters the game just over into the best scores of its difficulty; its place there, 1 to 10, or
+// 0 when it did not enter or the run keeps no files.
+int32_t EnterFinishedGame();
+
+// The place the last game over entered at, 0 for none.
+int32_t LastEnteredPlace();
