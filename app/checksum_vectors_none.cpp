@@ -2,7 +2,7 @@
 // The checksum's rounds on processors this build has no vector code for: the scalar code alone.
 #include "app/checksum_vectors.h"
 
-TakeRounds VectorRounds(ChecksumCode, bool)
+TakeWholeRows VectorRows(ChecksumCode, bool)
 {
     return nullptr;
 }

@@ -3,6 +3,7 @@
 // processor has it, asked at run time.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/checksum_vectors.h"
@@ -77,22 +78,35 @@ __m128i RedFirstWords(__m128i bytes)
 // multiplies in both at once; eight lanes in vector registers alone are slower than the scalar
 // code, with four products to each of their registers' one.
 template <uint64_t (*Word)(uint64_t), __m128i (*Words)(__m128i)>
-void TakeRoundsSse2(uint64_t* lanes, const uint8_t* at, int32_t rounds)
+void TakeRowsSse2(ChecksumLanes& lanes, const uint8_t* first, ptrdiff_t stride, int32_t rows, int32_t rounds,
+                  ChecksumLanes* rowStarts)
 {
-    Halves128 h01 = Split(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes)));
-    Halves128 h23 = Split(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 2)));
-    uint64_t h4 = lanes[4], h5 = lanes[5], h6 = lanes[6], h7 = lanes[7];
-    for (int32_t round = 0; round < rounds; ++round, at += 64) {
-        Take(h01, Words(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
-        Take(h23, Words(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16))));
-        h4 = (h4 ^ Word(Load64(at + 32))) * kLaneFactor;
-        h5 = (h5 ^ Word(Load64(at + 40))) * kLaneFactor;
-        h6 = (h6 ^ Word(Load64(at + 48))) * kLaneFactor;
-        h7 = (h7 ^ Word(Load64(at + 56))) * kLaneFactor;
+    Halves128 h01 = Split(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes.lane)));
+    Halves128 h23 = Split(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes.lane + 2)));
+    uint64_t h4 = lanes.lane[4], h5 = lanes.lane[5], h6 = lanes.lane[6], h7 = lanes.lane[7];
+    const uint64_t wordsPerRow = static_cast<uint64_t>(rounds) * kChecksumLanes;
+    for (int32_t y = 0; y < rows; ++y) {
+        if (rowStarts != nullptr) {
+            ChecksumLanes& start = rowStarts[y];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(start.lane), Join(h01));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(start.lane + 2), Join(h23));
+            start.lane[4] = h4, start.lane[5] = h5, start.lane[6] = h6, start.lane[7] = h7;
+            start.words = lanes.words + static_cast<uint64_t>(y) * wordsPerRow;
+        }
+        const uint8_t* at = first + y * stride;
+        for (int32_t round = 0; round < rounds; ++round, at += 64) {
+            Take(h01, Words(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+            Take(h23, Words(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16))));
+            h4 = (h4 ^ Word(Load64(at + 32))) * kLaneFactor;
+            h5 = (h5 ^ Word(Load64(at + 40))) * kLaneFactor;
+            h6 = (h6 ^ Word(Load64(at + 48))) * kLaneFactor;
+            h7 = (h7 ^ Word(Load64(at + 56))) * kLaneFactor;
+        }
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), Join(h01));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + 2), Join(h23));
-    lanes[4] = h4, lanes[5] = h5, lanes[6] = h6, lanes[7] = h7;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes.lane), Join(h01));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes.lane + 2), Join(h23));
+    lanes.lane[4] = h4, lanes.lane[5] = h5, lanes.lane[6] = h6, lanes.lane[7] = h7;
+    lanes.words += static_cast<uint64_t>(std::max(rows, 0)) * wordsPerRow;
 }
 
 // AVX2: the eight lanes in two registers of four, the halves as in SSE2.
@@ -139,30 +153,42 @@ LODESTACK_AVX2 __m256i RedFirstWords(__m256i bytes)
 }
 
 template <__m256i (*Words)(__m256i)>
-LODESTACK_AVX2 void TakeRoundsAvx2(uint64_t* lanes, const uint8_t* at, int32_t rounds)
+LODESTACK_AVX2 void TakeRowsAvx2(ChecksumLanes& lanes, const uint8_t* first, ptrdiff_t stride, int32_t rows,
+                                 int32_t rounds, ChecksumLanes* rowStarts)
 {
-    Halves256 h0123 = Split(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes)));
-    Halves256 h4567 = Split(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 4)));
-    for (int32_t round = 0; round < rounds; ++round, at += 64) {
-        Take(h0123, Words(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))));
-        Take(h4567, Words(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32))));
+    Halves256 h0123 = Split(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.lane)));
+    Halves256 h4567 = Split(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.lane + 4)));
+    const uint64_t wordsPerRow = static_cast<uint64_t>(rounds) * kChecksumLanes;
+    for (int32_t y = 0; y < rows; ++y) {
+        if (rowStarts != nullptr) {
+            ChecksumLanes& start = rowStarts[y];
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(start.lane), Join(h0123));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(start.lane + 4), Join(h4567));
+            start.words = lanes.words + static_cast<uint64_t>(y) * wordsPerRow;
+        }
+        const uint8_t* at = first + y * stride;
+        for (int32_t round = 0; round < rounds; ++round, at += 64) {
+            Take(h0123, Words(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))));
+            Take(h4567, Words(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32))));
+        }
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), Join(h0123));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + 4), Join(h4567));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.lane), Join(h0123));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.lane + 4), Join(h4567));
+    lanes.words += static_cast<uint64_t>(std::max(rows, 0)) * wordsPerRow;
 }
 
 }  // namespace
 
-TakeRounds VectorRounds(ChecksumCode code, bool redFirst)
+TakeWholeRows VectorRows(ChecksumCode code, bool redFirst)
 {
     switch (code) {
     case ChecksumCode::kScalar: return nullptr;
     case ChecksumCode::kSse2:
-        return redFirst ? TakeRoundsSse2<RedFirstWord, RedFirstWords> : TakeRoundsSse2<BlueFirstWord, BlueFirstWords>;
+        return redFirst ? TakeRowsSse2<RedFirstWord, RedFirstWords> : TakeRowsSse2<BlueFirstWord, BlueFirstWords>;
     case ChecksumCode::kAvx2:
         if (!__builtin_cpu_supports("avx2"))
             return nullptr;
-        return redFirst ? TakeRoundsAvx2<RedFirstWords> : TakeRoundsAvx2<BlueFirstWords>;
+        return redFirst ? TakeRowsAvx2<RedFirstWords> : TakeRowsAvx2<BlueFirstWords>;
     }
     return nullptr;
 }

@@ -28,13 +28,10 @@ std::FILE* g_liveFile = nullptr;
 bool g_liveFailed = false;
 uint32_t g_lastWriteTick = 0;
 
-constexpr int32_t kLanes = 8;
+constexpr int32_t kLanes = kChecksumLanes;
 constexpr uint64_t kLaneFactor = 0x9E3779B97F4A7C15u;  // odd, so each step can be undone
 
-struct Lanes {
-    uint64_t lane[kLanes];
-    uint64_t words;
-};
+using Lanes = ChecksumLanes;
 
 constexpr Lanes kStart = {{kLaneFactor * 1, kLaneFactor * 2, kLaneFactor * 3, kLaneFactor * 4, kLaneFactor * 5,
                            kLaneFactor * 6, kLaneFactor * 7, kLaneFactor * 8},
@@ -85,15 +82,14 @@ void Take(Lanes& lanes, uint64_t word)
 // the vector code where there is one), the rest a word at a time.
 template <typename TwoPixels>
 void TakeRow(Lanes& lanes, const PixelRows& layout, const uint8_t* row, int32_t width, TwoPixels twoPixels,
-             TakeRounds vectorRounds)
+             TakeWholeRows vectorRows)
 {
     const int32_t step = 2 * layout.pixelBytes;
     int32_t x = 0;
-    if (lanes.words % kLanes == 0 && vectorRounds != nullptr) {
+    if (lanes.words % kLanes == 0 && vectorRows != nullptr) {
         const int32_t rounds = width / (2 * kLanes);
-        vectorRounds(lanes.lane, row, rounds);
+        vectorRows(lanes, row, 0, 1, rounds, nullptr);
         x = rounds * 2 * kLanes;
-        lanes.words += static_cast<uint64_t>(x / 2);
     } else if (lanes.words % kLanes == 0) {
         uint64_t h0 = lanes.lane[0], h1 = lanes.lane[1], h2 = lanes.lane[2], h3 = lanes.lane[3];
         uint64_t h4 = lanes.lane[4], h5 = lanes.lane[5], h6 = lanes.lane[6], h7 = lanes.lane[7];
@@ -132,17 +128,23 @@ void ForgetLastFrame()
 }
 
 // The lanes after rows `fromRow` to `height` - 1, from `start` as row `fromRow` begins, noting
-// in `rowStarts` (where given) the lanes as each row begins.
+// in `rowStarts` (where given) the lanes as each row begins. Rows of whole rounds, as a frame's
+// are, go to the vector code all at once.
 template <typename TwoPixels>
-Lanes TakeRows(const PixelRows& pixels, int32_t width, int32_t height, TwoPixels twoPixels, TakeRounds vectorRounds,
+Lanes TakeRows(const PixelRows& pixels, int32_t width, int32_t height, TwoPixels twoPixels, TakeWholeRows vectorRows,
                int32_t fromRow, const Lanes& start, Lanes* rowStarts)
 {
     Lanes lanes = start;
+    if (vectorRows != nullptr && width % (2 * kLanes) == 0 && lanes.words % kLanes == 0 && fromRow < height) {
+        vectorRows(lanes, pixels.first + static_cast<ptrdiff_t>(fromRow) * pixels.stride, pixels.stride,
+                   height - fromRow, width / (2 * kLanes), rowStarts != nullptr ? rowStarts + fromRow : nullptr);
+        return lanes;
+    }
     for (int32_t y = fromRow; y < height; ++y) {
         if (rowStarts != nullptr)
             rowStarts[y] = lanes;
         TakeRow(lanes, pixels, pixels.first + static_cast<ptrdiff_t>(y) * pixels.stride, width, twoPixels,
-                vectorRounds);
+                vectorRows);
     }
     return lanes;
 }
@@ -156,9 +158,9 @@ Lanes TakeRowsBy(ChecksumCode code, const PixelRows& pixels, int32_t width, int3
     const bool blueFirst = fourBytes && pixels.blueByte == 0 && pixels.greenByte == 1 && pixels.redByte == 2;
     const bool redFirst = fourBytes && pixels.redByte == 0 && pixels.greenByte == 1 && pixels.blueByte == 2;
     if (blueFirst)
-        return TakeRows(pixels, width, height, BlueFirst{}, VectorRounds(code, false), fromRow, start, rowStarts);
+        return TakeRows(pixels, width, height, BlueFirst{}, VectorRows(code, false), fromRow, start, rowStarts);
     if (redFirst)
-        return TakeRows(pixels, width, height, RedFirst{}, VectorRounds(code, true), fromRow, start, rowStarts);
+        return TakeRows(pixels, width, height, RedFirst{}, VectorRows(code, true), fromRow, start, rowStarts);
     return TakeRows(pixels, width, height, AnyLayout{pixels}, nullptr, fromRow, start, rowStarts);
 }
 
@@ -241,7 +243,7 @@ uint64_t ColourChecksum(const PixelRows& pixels, int32_t width, int32_t height)
 
 bool HasChecksumCode(ChecksumCode code)
 {
-    return code == ChecksumCode::kScalar || VectorRounds(code, false) != nullptr;
+    return code == ChecksumCode::kScalar || VectorRows(code, false) != nullptr;
 }
 
 uint64_t ColourChecksumBy(ChecksumCode code, const PixelRows& pixels, int32_t width, int32_t height)

@@ -1,20 +1,32 @@
 // SPDX-License-Identifier: MIT
-// The browser program's cost: CPU time of each page's renderer process over the same 20 s,
-// the game in scripted play beside the bare presenter given the same keys, in several rounds
-// with the median of their ratios; and the bytes a player downloads, as they are and compressed
-// as a server sends them.
-// usage: node web_cpu_and_size.mjs SITE-DIR
-import { readFileSync, readdirSync } from 'node:fs';
+// The browser program's cost against a bare page that puts the same changes on a canvas at the
+// same moments, and the bytes a player downloads, as they are and compressed as a server sends
+// them.
+//
+// First the game plays the scripted play alone while every canvas put it makes is compared with
+// what the canvas already showed: the rectangle that really changed, and when. From that the
+// bench writes the bare page, which puts those rectangles at those moments and does nothing else.
+// Then, in pairs, the game and the bare page run at the same time, each in a browser of its own
+// so that each browser process serves one page, both given the play's keys; each browser's
+// processes are sampled, so that the renderer, the browser process, the audio service and the
+// rest are told apart, and even a process that ends in the middle is counted.
+// usage: node web_cpu_and_size.mjs SITE-DIR WORK-DIR
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 import { openPage, serveFiles, startBrowser } from '../tests/web/browser.mjs';
 import { holdKey, pressKey, sleep } from '../tests/web/game_page.mjs';
 
 const kSecondsOfPlay = 20;
-const site = process.argv[2];
-const benchDir = fileURLToPath(new URL('.', import.meta.url));
+const kPairs = Number(process.env.LODESTACK_BENCH_PAIRS || 5);
+const kSampleMs = 250;
+const [site, work] = process.argv.slice(2);
+if (!site || !work) {
+    console.error('usage: node web_cpu_and_size.mjs SITE-DIR WORK-DIR');
+    process.exit(2);
+}
+mkdirSync(work, { recursive: true });
 
 // The same play as bench/play_script.sh: held and pressed keys, pauses and restarts.
 async function play(page) {
@@ -31,35 +43,195 @@ async function play(page) {
     }
 }
 
-// The page's renderer process's CPU time, in milliseconds.
-async function rendererCpuMs(page) {
-    const { metrics } = await page.send('Performance.getMetrics');
-    return metrics.find(metric => metric.name === 'ProcessTime').value * 1000;
+// Put in the game's page before its scripts, for the capture alone: each put's rectangle, the
+// part of it whose pixels differ from what the canvas showed, and the moment, on the clock that
+// Date.now() reads.
+const kWatchPuts = `(() => {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    const shown = new WeakMap();  // canvas -> its pixels as they were put
+    window.benchPuts = [];
+    CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, ...dirty) {
+        const at = performance.timeOrigin + performance.now();
+        const [sx, sy, sw, sh] = dirty.length === 4 ? dirty : [0, 0, image.width, image.height];
+        const canvas = this.canvas;
+        let pixels = shown.get(canvas);
+        if (!pixels || pixels.length !== canvas.width * canvas.height * 4) {
+            pixels = new Uint8ClampedArray(canvas.width * canvas.height * 4);  // opaque black
+            shown.set(canvas, pixels);
+        }
+        let left = Infinity, top = Infinity, right = -1, bottom = -1;
+        const fromX = Math.max(sx, 0), toX = Math.min(sx + sw, image.width, canvas.width - dx);
+        const fromY = Math.max(sy, 0), toY = Math.min(sy + sh, image.height, canvas.height - dy);
+        for (let y = fromY; y < toY; ++y)
+            for (let x = fromX; x < toX; ++x) {
+                const from = 4 * (y * image.width + x), to = 4 * ((y + dy) * canvas.width + x + dx);
+                let same = true;
+                for (let c = 0; c < 3; ++c)
+                    if (pixels[to + c] !== image.data[from + c]) {
+                        pixels[to + c] = image.data[from + c];
+                        same = false;
+                    }
+                if (same)
+                    continue;
+                left = Math.min(left, x + dx); right = Math.max(right, x + dx);
+                top = Math.min(top, y + dy); bottom = Math.max(bottom, y + dy);
+            }
+        const changed = right < 0 ? null : [left, top, right - left + 1, bottom - top + 1];
+        window.benchPuts.push({ at, put: [dx + sx, dy + sy, sw, sh], changed });
+        return put.call(this, image, dx, dy, ...dirty);
+    };
+})()`;
+
+// The yardstick: a page that puts each rectangle that changed in the game at the moment it
+// changed, from a picture whose pixels there it changes first, through the call the game uses,
+// each put on a timer of its own; nothing else.
+const barePage = schedule => `<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>Bare page</title>
+<link rel="icon" href="data:,">
+</head>
+<body style="margin: 0; background: #000">
+<canvas id="canvas" width="480" height="480"></canvas>
+<script>
+    'use strict';
+    const schedule = ${JSON.stringify(schedule)};  // [ms after the play's start, x, y, width, height]
+    const context = document.getElementById('canvas').getContext('2d', { alpha: false });
+    const picture = context.createImageData(480, 480);
+    const words = new Uint32Array(picture.data.buffer);
+    let shade = 0;
+    function putDue(startMs, next) {
+        for (; next < schedule.length && schedule[next][0] <= performance.now() - startMs; ++next) {
+            const [, x, y, width, height] = schedule[next];
+            shade = (shade + 0x010203) & 0xffffff;
+            for (let row = y; row < y + height; ++row)
+                words.fill(0xff000000 | shade, row * 480 + x, row * 480 + x + width);
+            context.putImageData(picture, 0, 0, x, y, width, height);
+        }
+        if (next < schedule.length)
+            setTimeout(() => putDue(startMs, next), schedule[next][0] - (performance.now() - startMs));
+    }
+    window.startPlay = () => putDue(performance.now(), 0);
+</script>
+</body>
+</html>
+`;
+
+// Every process of a browser, found under its first, sampled while it runs: the CPU time each
+// took from `begin` to `end` (the last sample of one that ended), by its kind.
+const kClockTicksPerSecond = 100;  // USER_HZ, as every Linux reports in /proc
+function processKind(pid, rootPid) {
+    if (pid === rootPid)
+        return 'browser';
+    let args;
+    try {
+        args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);  // Chromium rewrites its own
+    } catch {
+        return 'other';
+    }
+    const value = name => args.find(arg => arg.startsWith(`--${name}=`))?.slice(name.length + 3);
+    const type = value('type');
+    if (type === 'utility') {
+        const service = value('utility-sub-type') || '';
+        return service.startsWith('audio.') ? 'audio' : service.startsWith('network.') ? 'network' : 'utility';
+    }
+    if (type === 'renderer')
+        return args.includes('--top-chrome-webui') ? 'webui' : 'renderer';  // the browser's own pages
+    return type === 'gpu-process' ? 'gpu' : type === 'zygote' ? 'zygote' : 'other';
 }
 
-// Both pages at once, each in a window of its own, so that whatever else the machine does
-// weighs on both alike; in several rounds, each with fresh pages, and the median of the ratios.
-// The play's keys go to both pages, as on X, since a page's input costs its renderer whether it
-// has a use for the keys or not; and, for the figure from before the bare page had them, to the
-// game alone.
-const kRounds = Number(process.env.LODESTACK_BENCH_PAIRS || 3);
-const { server, origin } = await serveFiles([site, benchDir]);
-const browser = await startBrowser();
+function readProcesses() {
+    const processes = new Map();  // pid -> { parent, cpuTicks }
+    for (const name of readdirSync('/proc')) {
+        if (!/^\d+$/.test(name))
+            continue;
+        try {
+            const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            processes.set(Number(name), { parent: Number(fields[1]), cpuTicks: Number(fields[11]) + Number(fields[12]) });
+        } catch {
+            // ended while being read
+        }
+    }
+    return processes;
+}
 
-// One round: both pages fresh, then their renderers' CPU over the same 20 s.
-async function measureRound(keysToBoth) {
-    const game = await openPage(browser, `${origin}/index.html`);
-    const presenter = await openPage(browser, `${origin}/web_presenter.html`);
-    for (const page of [game, presenter])
-        await page.send('Performance.enable');
+function watchProcesses(rootPid) {
+    const seen = new Map();  // pid -> { kind, first, last }
+    const sample = () => {
+        const processes = readProcesses();
+        const inTree = pid => {
+            for (let at = pid; at > 1; at = processes.get(at)?.parent ?? 0)
+                if (at === rootPid)
+                    return true;
+            return false;
+        };
+        for (const [pid, { cpuTicks }] of processes) {
+            if (!inTree(pid))
+                continue;
+            const known = seen.get(pid);
+            if (known)
+                known.last = cpuTicks;
+            else
+                seen.set(pid, { kind: processKind(pid, rootPid), first: begun ? 0 : cpuTicks, last: cpuTicks });
+        }
+    };
+    let begun = false;
+    let timer = 0;
+    return {
+        begin() {
+            sample();
+            begun = true;
+            timer = setInterval(sample, kSampleMs);
+        },
+        end() {
+            clearInterval(timer);
+            sample();
+            const msByKind = {};
+            for (const { kind, first, last } of seen.values())
+                msByKind[kind] = (msByKind[kind] ?? 0) + (last - first) * 1000 / kClockTicksPerSecond;
+            return msByKind;
+        },
+    };
+}
+
+const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+
+const { server, origin } = await serveFiles([site, work]);
+
+// The capture: the game alone, with the play's keys, every put compared with what it covers.
+async function capture() {
+    const browser = await startBrowser();
+    const game = await openPage(browser, `${origin}/index.html`, {
+        beforeLoad: page => page.send('Page.addScriptToEvaluateOnNewDocument', { source: kWatchPuts }),
+    });
     await sleep(1);
-    const before = [await rendererCpuMs(game), await rendererCpuMs(presenter)];
-    await Promise.all([play(game), keysToBoth ? play(presenter) : null, sleep(kSecondsOfPlay)]);
-    const gameMs = await rendererCpuMs(game) - before[0];
-    const presenterMs = await rendererCpuMs(presenter) - before[1];
+    const startMs = Date.now();
+    await Promise.all([play(game), sleep(kSecondsOfPlay)]);
+    const puts = await game.evaluate(`window.benchPuts`);
     await game.close();
-    await presenter.close();
-    return { gameMs, presenterMs };
+    await browser.close();
+    return puts.filter(put => put.at >= startMs).map(put => ({ ...put, at: put.at - startMs }));
+}
+
+// One pair: a browser for each page, fresh, then each browser's CPU over the same play.
+async function measurePair() {
+    const browsers = [await startBrowser(), await startBrowser()];
+    const pages = [await openPage(browsers[0], `${origin}/index.html`), await openPage(browsers[1], `${origin}/bare_page.html`)];
+    await sleep(1);
+    const watches = browsers.map(browser => watchProcesses(browser.pid));
+    const loadBefore = loadAverage();
+    for (const watch of watches)
+        watch.begin();
+    await Promise.all([play(pages[0]), play(pages[1]), pages[1].evaluate('startPlay()'), sleep(kSecondsOfPlay)]);
+    const [game, bare] = watches.map(watch => watch.end());
+    const loadAfter = loadAverage();
+    for (const page of pages)
+        await page.close();
+    for (const browser of browsers)
+        await browser.close();
+    return { game, bare, load: `${loadBefore} to ${loadAfter}` };
 }
 
 const median = values => {
@@ -68,19 +240,42 @@ const median = values => {
     return sorted.length % 2 ? sorted[Math.floor(half)] : (sorted[half - 1] + sorted[half]) / 2;
 };
 
-const ratios = { both: [], gameAlone: [] };
-console.log(`the game's renderer in ${kSecondsOfPlay} s of scripted play against a bare page's, the two at once:`);
-for (let round = 1; round <= kRounds; ++round)
-    for (const [series, keysToBoth] of [['both', true], ['gameAlone', false]]) {
-        const { gameMs, presenterMs } = await measureRound(keysToBoth);
-        ratios[series].push(gameMs / presenterMs);
-        console.log(`  round ${round}, keys to ${keysToBoth ? 'both' : 'the game alone'}: game ${gameMs.toFixed(0).padStart(6)} ms,` +
-                    ` bare page ${presenterMs.toFixed(0).padStart(6)} ms of renderer CPU: ${(gameMs / presenterMs).toFixed(2)}x`);
-    }
-await browser.close();
+console.log(`load average (1, 5, 15 min) at the start: ${loadAverage()}`);
+const puts = await capture();
+const changes = puts.filter(put => put.changed);
+const area = list => list.reduce((sum, [, , width, height]) => sum + width * height, 0);
+console.log(`the game in ${kSecondsOfPlay} s of scripted play: ${puts.length} canvas puts of ${area(puts.map(put => put.put))} pixels,` +
+            ` ${changes.length} of them changing ${area(changes.map(put => put.changed))} pixels`);
+const schedule = changes.map(put => [Math.round(put.at * 10) / 10, ...put.changed]);
+writeFileSync(join(work, 'bare_page.html'), barePage(schedule));
+console.log(`the bare page puts those ${schedule.length} rectangles at the same moments (${join(work, 'bare_page.html')})`);
+
+// Each kind of process, as the game's against the bare page's; the renderer's is the goal's.
+const kKinds = [['renderer', 'renderer'], ['browser', 'browser process'], ['audio', 'audio service'],
+                ['gpu', 'GPU process'], ['all', 'all these and the rest']];
+const ratios = Object.fromEntries(kKinds.map(([kind]) => [kind, []]));
+console.log(`CPU ms over the same ${kSecondsOfPlay} s, the game's browser against the bare page's, the two at once:`);
+for (let pair = 1; pair <= kPairs; ++pair) {
+    const { game, bare, load } = await measurePair();
+    // The browser's own pages, which headless Chromium keeps in a renderer of their own, do the
+    // same whatever page it shows, and vary widely: they are left out.
+    for (const side of [game, bare])
+        side.all = Object.entries(side).reduce((sum, [kind, ms]) => kind === 'webui' ? sum : sum + ms, 0);
+    const parts = kKinds.map(([kind, name]) => {
+        const [gameMs, bareMs] = [game[kind] ?? 0, bare[kind] ?? 0];
+        if (bareMs > 0)
+            ratios[kind].push(gameMs / bareMs);
+        return `${name} ${gameMs.toFixed(0)} / ${bareMs.toFixed(0)}` + (bareMs > 0 ? ` = ${(gameMs / bareMs).toFixed(2)}x` : '');
+    });
+    console.log(`  pair ${pair} (load ${load}): ${parts.join(', ')}`);
+}
 server.close();
-console.log(`ratio, the same keys to both: median ${median(ratios.both).toFixed(2)}x`);
-console.log(`ratio, keys to the game alone: median ${median(ratios.gameAlone).toFixed(2)}x`);
+for (const [kind, name] of kKinds) {
+    const list = ratios[kind];
+    if (list.length > 0)
+        console.log(`${name}: median ${median(list).toFixed(2)}x, range ${Math.min(...list).toFixed(2)} to ${Math.max(...list).toFixed(2)}x over ${list.length} pairs`);
+}
+console.log(`load average (1, 5, 15 min) at the end: ${loadAverage()}`);
 
 // The site holds what a player downloads, and nothing else.
 let total = [0, 0, 0];

@@ -43,13 +43,14 @@ def stage(program_folder, folder, epoch):
 
 
 def run_wixl(folder, output, version, publisher, epoch):
-    # The clock stopped at the epoch, which wixl writes as the package's times; faketime reads
-    # the time it is given in the local zone, so that zone is UTC.
+    # The clock stopped at the epoch (-f holds it there, where a plain time only starts it there),
+    # which wixl writes as the package's times however long it runs; faketime reads the time it
+    # is given in the local zone, so that zone is UTC.
     clock = time.strftime('%Y-%m-%d %H:%M:%S', time.gmtime(epoch))
     product_code = uuid.uuid5(UPGRADE_CODE, f'Lodestack {version}')
     # wixl needs a manufacturer; with no publisher given, the name stands in until it is taken out.
     manufacturer = publisher or 'Lodestack'
-    subprocess.run(['faketime', clock, 'wixl', '--arch', 'x64', '-o', str(output),
+    subprocess.run(['faketime', '-f', clock, 'wixl', '--arch', 'x64', '-o', str(output),
                     '-D', f'Version={version}', '-D', f'ProductCode={str(product_code).upper()}',
                     '-D', f'Publisher={manufacturer}', str(WXS)],
                    cwd=folder, env=dict(os.environ, TZ='UTC'), check=True)

@@ -215,6 +215,12 @@ int X11Connection();
 // without being SDL's yet, or wait on it now: the connection says nothing more of those read.
 bool X11EventsRead();
 
+// The time of the last key press or click that SDL gave for the window manager and the game
+// held (sdl_x11.cpp, XChangeProperty): sent with the next frame shown, before it; or, where it
+// was held for a frame's time, sent and flushed before a wait.
+void SendHeldUserTime();
+void SendUserTimeHeldTooLong();
+
 // Says that the wait saw the X connection readable: the next look for events reads it, once.
 void NoteX11Readable();
 

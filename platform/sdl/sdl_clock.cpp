@@ -56,6 +56,7 @@ bool WaitOnDescriptors(int64_t dueNs)
     if (connection < 0)
         return false;
     static const sigset_t letThrough = HoldBackEndingSignals();
+    SendUserTimeHeldTooLong();
     if (X11EventsRead()) {
         NoteArrival(kDisplayNews);
         return true;

@@ -2,6 +2,7 @@
 // SDL backend: the X connection under SDL's window, for the game's wait to sleep on, the
 // display's loss and the server's errors, which end the game, and the desktop's scale.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <dlfcn.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -28,8 +29,11 @@ struct XlibCalls {
     decltype(&XSetIOErrorHandler) setIOErrorHandler;
     decltype(&XSetErrorHandler) setErrorHandler;
     decltype(&XSync) sync;
+    decltype(&XInternAtom) internAtom;
+    decltype(&XChangeProperty) changeProperty;
+    decltype(&XFlush) flush;
 };
-XlibCalls g_xlib = {nullptr, nullptr, nullptr, nullptr, nullptr};
+XlibCalls g_xlib = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 Display* g_display = nullptr;
 int g_connection = -1;
 SDL_Window* g_gameWindow = nullptr;
@@ -177,7 +181,9 @@ void WatchX11Display(SDL_Window* window)
     if (!Find(xlib, "XEventsQueued", g_xlib.eventsQueued) ||
         !Find(xlib, "XConnectionNumber", g_xlib.connectionNumber) ||
         !Find(xlib, "XSetIOErrorHandler", g_xlib.setIOErrorHandler) ||
-        !Find(xlib, "XSetErrorHandler", g_xlib.setErrorHandler) || !Find(xlib, "XSync", g_xlib.sync))
+        !Find(xlib, "XSetErrorHandler", g_xlib.setErrorHandler) || !Find(xlib, "XSync", g_xlib.sync) ||
+        !Find(xlib, "XInternAtom", g_xlib.internAtom) || !Find(xlib, "XChangeProperty", g_xlib.changeProperty) ||
+        !Find(xlib, "XFlush", g_xlib.flush))
         return;
     g_display = display;
     g_connection = g_xlib.connectionNumber(g_display);
@@ -248,4 +254,83 @@ extern "C" xcb_generic_event_t* xcb_poll_for_event(xcb_connection_t* connection)
     if (xcb_generic_event_t* event = xcb.pollForQueuedEvent(connection))
         return event;
     return g_readable.exchange(false) ? xcb.pollForEvent(connection) : nullptr;
+}
+
+namespace {
+
+// The newest time of a key press or a click on the game's window that SDL would have told the
+// window manager, not yet sent, and since when it waits.
+struct HeldUserTime {
+    bool held;
+    unsigned long time;
+    int64_t sinceNs;
+};
+HeldUserTime g_userTime = {false, 0, 0};
+
+constexpr int64_t kUserTimeHeldAtMostNs = 34'000'000;  // a frame's time
+
+// The atom SDL asked for at its start, which Xlib keeps: no round trip.
+Atom UserTimeAtom()
+{
+    static const Atom userTime = g_xlib.internAtom(g_display, "_NET_WM_USER_TIME", True);
+    return userTime;
+}
+
+// Whether the request is SDL's _NET_WM_USER_TIME for the game's window.
+bool IsGamesUserTime(Display* display, Window window, Atom property, Atom type, int format, int count)
+{
+    if (g_display == nullptr || display != g_display || window != g_window || type != XA_CARDINAL || format != 32 ||
+        count != 1)
+        return false;
+    return UserTimeAtom() != None && property == UserTimeAtom();
+}
+
+void SendUserTime()
+{
+    g_userTime.held = false;
+    g_xlib.changeProperty(g_display, g_window, UserTimeAtom(), XA_CARDINAL, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&g_userTime.time), 1);
+    NoteXlibCalled();
+}
+
+}  // namespace
+
+// SDL tells the window manager the time of each key press and click on the window
+// (_NET_WM_USER_TIME) in a request flushed at once, and the server's event saying the property
+// changed then woke the game a moment later for nothing. The program defines Xlib's call itself
+// (the link exports it) and holds the newest time, to go out with the next frame shown, whose
+// word from the server the event then comes with; or, where no frame comes within a frame's
+// time, before the next wait. Every other property goes through as it came.
+extern "C" int XChangeProperty(Display* display, Window window, Atom property, Atom type, int format, int mode,
+                               const unsigned char* data, int count)
+{
+    if (mode == PropModeReplace && IsGamesUserTime(display, window, property, type, format, count)) {
+        unsigned long time = 0;
+        std::memcpy(&time, data, sizeof time);  // Xlib takes 32-bit items as longs
+        if (!g_userTime.held)
+            g_userTime.sinceNs = MonotonicNs();
+        g_userTime = {true, time, g_userTime.sinceNs};
+        return 1;
+    }
+    static const auto changeProperty = [] {
+        void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        decltype(&XChangeProperty) call = nullptr;
+        Find(xlib != nullptr ? xlib : RTLD_NEXT, "XChangeProperty", call);
+        return call;
+    }();
+    return changeProperty != nullptr ? changeProperty(display, window, property, type, format, mode, data, count) : 1;
+}
+
+void SendHeldUserTime()
+{
+    if (g_userTime.held)
+        SendUserTime();
+}
+
+void SendUserTimeHeldTooLong()
+{
+    if (!g_userTime.held || MonotonicNs() - g_userTime.sinceNs < kUserTimeHeldAtMostNs)
+        return;
+    SendUserTime();
+    g_xlib.flush(g_display);
 }

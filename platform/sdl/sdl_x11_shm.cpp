@@ -267,6 +267,7 @@ void PutX11Rects(const SDL_Rect* rects, int count)
 {
     if (g_shared.image == nullptr || count <= 0)
         return;
+    SendHeldUserTime();
     for (int i = 0; i < count; ++i) {
         const SDL_Rect& rect = rects[i];
         const bool last = i + 1 == count;

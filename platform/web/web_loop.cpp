@@ -179,12 +179,59 @@ PadState StateOf(const EmscriptenGamepadEvent& pad)
 }
 
 // A browser shows the page no pad before one has announced itself, which takes a press of one of
-// its buttons; until then asking for pads at every pass would cost for nothing.
+// its buttons; until then asking for pads at every pass would cost for nothing. Listening for that
+// announcement costs too: while a page listens, the browser looks at the devices sixty times a
+// second. A player at the keys holds no pad, so the page listens only while they rest: from the
+// start, and again once no key has come for a while; once a pad has been seen, the passes ask.
 EM_JS(void, WatchForPads, (), {
-    addEventListener('gamepadconnected', () => { Module['lodestackPadSeen'] = true; });
+    const kKeysRestMs = 3000;
+    const pads = Module['lodestackPads'] = {
+        seen: false,
+        watching: false,
+        lastKeyMs: 0,
+        timer: 0,  // one while the keys are in use, however many come
+        announced() {
+            pads.seen = true;
+            pads.stop();
+        },
+        watch() {
+            pads.watching = true;
+            addEventListener('gamepadconnected', pads.announced);
+        },
+        stop() {
+            clearTimeout(pads.timer);
+            pads.timer = 0;
+            pads.watching = false;
+            removeEventListener('gamepadconnected', pads.announced);
+        },
+        keyPressed() {
+            pads.lastKeyMs = performance.now();
+            if (!pads.watching)
+                return;
+            pads.stop();
+            pads.timer = setTimeout(pads.watchOnceRested, kKeysRestMs);
+        },
+        watchOnceRested() {
+            const restedMs = performance.now() - pads.lastKeyMs;
+            if (restedMs < kKeysRestMs)
+                pads.timer = setTimeout(pads.watchOnceRested, kKeysRestMs - restedMs);
+            else
+                pads.watch();
+        },
+    };
+    pads.watch();
 });
 
-EM_JS(bool, PadHasBeenSeen, (), { return Module['lodestackPadSeen'] === true; });
+EM_JS(bool, PadHasBeenSeen, (), {
+    const pads = Module['lodestackPads'];
+    return pads !== undefined && pads.seen;
+});
+
+EM_JS(void, KeysInUse, (), {
+    const pads = Module['lodestackPads'];
+    if (pads)
+        pads.keyPressed();
+});
 
 }  // namespace
 
@@ -224,6 +271,7 @@ int32_t WithShift(int32_t key, const EmscriptenKeyboardEvent& event)
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
 {
     UnlockSound();
+    KeysInUse();
     const int row = RowOf(event->code);
     // With Ctrl or the Command key, M and the digits are the browser's (its zoom, a window's
     // minimizing), as are the punctuation keys.

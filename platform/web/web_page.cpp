@@ -13,13 +13,16 @@ namespace {
 // Where the page finds a recording it saves, beside the one the run records.
 constexpr const char* kSavedRecording = "saved.lsr";
 
-// A run let go of is never woken again, and its sound is closed.
+// A run let go of is never woken again, watches for no pad, and its sound is closed.
 EM_JS(void, StopRun, (), {
     const sleep = Module['lodestackSleep'];
     if (sleep) {
         sleep.resume = null;
         clearTimeout(sleep.timer);
     }
+    const pads = Module['lodestackPads'];
+    if (pads)
+        pads.stop();
     const sound = Module['lodestackSound'];
     if (sound) {
         sound.stop();

@@ -11,10 +11,13 @@ namespace {
 // Web Audio is made on the first key press, click or touch, when the browser allows sound; before
 // that, cues are not heard. Each sound is decoded by the browser the first time it is played
 // and starts as soon as it is, unless another cue or a stop came first. A running context keeps
-// the browser's audio thread mixing silence for as long as it runs, which cost a playing page a
-// sixth more than all else it does; so the context rests whenever no cue sounds, and the next
-// cue wakes it, a little late.
+// the browser mixing silence for as long as it runs, which costs the page's own renderer too;
+// waking one costs the browser about as much as a second and a half of that, but in play the two
+// come to the same, so the context rests as soon as no cue sounds, and the next cue wakes it, a
+// little late. One made by a key, a click or a touch that brings no cue rests once a second and a
+// half has gone by with none.
 EM_JS(void, OpenAudio, (), {
+    const kQuietAfterMadeMs = 1500;
     const opened = Module['lodestackSound'];
     if (opened) {
         if (opened.context.state === 'suspended' && !opened.resting)
@@ -40,31 +43,35 @@ EM_JS(void, OpenAudio, (), {
         gain: null,          // the gain node the cue that sounds now plays through
         playing: 0,          // the cue that sounds now
         resting: false,      // suspended by the game for want of a cue, not by the browser
-        restTimer: 0,
+        restTimer: 0,        // set from the first moment of quiet until the context rests
         // A cue cut off rests the context once it has ended: a context that rests ends nothing.
         stop() {
             const source = sound.source;
             sound.source = null;
             sound.playing = sound.wanted = 0;
             if (source) {
-                source.onended = () => sound.restSoon();
+                source.onended = () => sound.wanted === 0 && sound.restAfter(0);  // unless a cue follows
                 source.stop();
             } else {
-                sound.restSoon();
+                sound.restAfter(0);
             }
         },
-        // After the task that ended a cue, in which the next may begin.
-        restSoon() {
-            clearTimeout(sound.restTimer);
+        // In a task of its own, in which the next cue may begin; a stop with nothing sounding
+        // makes the quiet no longer.
+        restAfter(quietMs) {
+            if (sound.restTimer !== 0 || sound.resting)
+                return;
             sound.restTimer = setTimeout(() => {
+                sound.restTimer = 0;
                 if (sound.wanted !== 0 || context.state !== 'running')
                     return;
                 sound.resting = true;
                 context.suspend().catch(() => {});
-            });
+            }, quietMs);
         },
         wake() {
             clearTimeout(sound.restTimer);
+            sound.restTimer = 0;
             if (!sound.resting)
                 return;
             sound.resting = false;
@@ -89,6 +96,7 @@ EM_JS(void, OpenAudio, (), {
             sound.playing = id;
         },
     };
+    sound.restAfter(kQuietAfterMadeMs);
 });
 
 EM_JS(void, StartWave, (int32_t id, const uint8_t* bytes, int32_t size, double volume), {

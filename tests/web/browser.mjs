@@ -98,6 +98,7 @@ export async function startBrowser(extraFlags = []) {
     });
 
     const browser = {
+        pid: child.pid,  // the browser process, every other of its processes under it
         send(method, params = {}, sessionId = undefined) {
             const id = nextId++;
             const message = { id, method, params };

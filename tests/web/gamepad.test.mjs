@@ -9,7 +9,7 @@ import { deflateSync } from 'node:zlib';
 
 import {
     canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kEmptyWell, kPausePanel, leftmostColumn,
-    pageGoldenRgb, pieceCells, sleep, startSession,
+    pageGoldenRgb, pieceCells, pressKey, sleep, startSession,
 } from './game_page.mjs';
 
 let session;
@@ -139,6 +139,34 @@ test('a pad pauses a recording watched, seeks it, and its X and Y step its frame
     const paused = await press(kRight, 2);
     assert.notEqual(compareRgb(await press(kY, 3), paused).differing, 0, 'three frames on changed nothing');
     assert.equal(compareRgb(await press(kX, 3), paused).differing, 0, 'three frames back is not where it was');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// While a page listens for pads the browser looks at the devices many times a second, so the
+// page listens only while its keys rest; a pad announced once they have rested a while plays.
+test('while the keys are in use the page does not listen for pads, and once they rest it does', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    const listening = async () => {
+        const { result } = await page.send('Runtime.evaluate', {
+            expression: `getEventListeners(window).gamepadconnected?.length ?? 0`, includeCommandLineAPI: true,
+            returnByValue: true });
+        return result.value > 0;
+    };
+    assert.equal(await listening(), true, 'the page did not listen for pads at its start');
+    await pressKey(page, 'KeyA');  // none of the game's keys, and the keys in use all the same
+    assert.equal(await listening(), false, 'the page listened for pads while its keys were in use');
+    await sleep(2);
+    await pressKey(page, 'KeyA');  // the rest begins anew
+    await sleep(2);
+    assert.equal(await listening(), false, 'the page listened for pads before its keys had rested');
+    await sleep(1.5);
+    assert.equal(await listening(), true, 'the page did not listen for pads once its keys had rested');
+    await plugInPad(page);
+    await holdButton(page, kA, 0.1);  // Enter, in the menu
+    await sleep(1.8);
+    assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'the pad announced after the keys did not start a game');
     assert.deepEqual(complaints(page), []);
     await page.close();
 });

@@ -46,6 +46,16 @@ test('a click unlocks sound too, for a player with a pad', async () => {
     await clicked.close();
 });
 
+test('audio made by a key that brings no cue rests once a while has gone by with none', async () => {
+    const quiet = await session.open('seam_probe.html');
+    await quiet.waitFor(`typeof Module._ProbePlayCue === 'function' && Module.calledRun`);
+    await pressKey(quiet, 'KeyA');
+    await quiet.waitFor(`Module.lodestackSound && Module.lodestackSound.context.state === 'running'`, 5);
+    await quiet.waitFor(`Module.lodestackSound.context.state === 'suspended'`, 3);  // quiet for 1.5 s
+    assert.deepEqual(complaints(quiet), []);
+    await quiet.close();
+});
+
 test('a cue plays', async () => {
     await page.evaluate(`Module._ProbePlayCue(${kSelect})`);
     await page.waitFor(`Module.lodestackSound.playing === ${kSelect}`, 2);
