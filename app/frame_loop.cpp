@@ -22,7 +22,7 @@
 // message early and sleeps the rest with a call not rounded to milliseconds (win32_loop.cpp);
 // the page sets its timer early and waits out the last fraction (web_loop.cpp, SleepUntil). A
 // replay reads the recorded ticks instead, and a paced one waits for the live clock to reach
-// each (replay/journal.cpp, Pace).
+// each that ended a wait (replay/journal.cpp, Pace).
 #include "app/frame_loop.h"
 
 #include <algorithm>

@@ -16,8 +16,9 @@ constexpr int32_t kStickDeadZone = 8192;
 enum class Part { kButton, kStickX, kStickY };
 
 // A pad's controls and the game keys they stand for: the D-pad and the left stick are the
-// arrows, A is kKeyPadA (Enter in the menu, a turn in play), Start pauses, Back is Esc, and the
-// left and right shoulder buttons turn the volume down and up.
+// arrows, A is kKeyPadA (Enter in the menu, a turn in play), Start pauses, Back is Esc, the
+// left and right shoulder buttons turn the volume down and up, and X and Y step a recording
+// watched a frame back and on, as `,` and `.` do.
 struct Control {
     Part part;
     int32_t which;  // the button, or the side of the stick: -1 left or up, 1 right or down
@@ -33,6 +34,8 @@ const Control kControls[] = {
     {Part::kButton, kPadBack, kKeyEscape},
     {Part::kButton, kPadLeftShoulder, kKeyVolumeDown},
     {Part::kButton, kPadRightShoulder, kKeyVolumeUp},
+    {Part::kButton, kPadX, kKeyComma},
+    {Part::kButton, kPadY, kKeyPeriod},
     {Part::kStickX, -1, kKeyLeft},
     {Part::kStickX, 1, kKeyRight},
     {Part::kStickY, -1, kKeyUp},

@@ -75,6 +75,9 @@ bool g_waited = false;
 uint32_t g_readingsBeforeMessage = 0;
 uint32_t g_readingsAfterMessage = 0;
 bool g_passAtOneTick = true;
+// Whether the next reading is the one that ends a wait of the recorded game's loop: the only
+// reading a paced replay waits for (Pace).
+bool g_readingEndsWait = true;
 bool g_pacingStarted = false;
 uint32_t g_paceRecordedTick = 0;
 uint32_t g_paceLiveTick = 0;
@@ -162,9 +165,13 @@ void PassOverIdlePasses()
                std::to_string(g_cursor.recordAt));
 }
 
-// Keeps the recorded time between readings by waiting for the live clock to catch up. Watched in
-// the viewer, a message that comes meanwhile is kept for it, and the pass goes on unpaced to the
-// viewer, which has something to do.
+// Keeps the recorded time by waiting for the live clock to catch up with the reading that ended a
+// wait of the recorded game's loop. Only there: a reading within a pass may come from a step
+// (the seed of the next piece, read by the gravity step), and the page can sleep only where the
+// loop itself calls (platform/web, SleepUntil); the time a slow machine took within a pass is
+// made up at the next wait's end, as the pace runs from one anchor. Watched in the viewer, a
+// message that comes meanwhile is kept for it, and the pass goes on unpaced to the viewer, which
+// has something to do.
 void Pace(uint32_t recordedTick)
 {
     if (!g_pacingStarted) {
@@ -518,6 +525,7 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
     g_lastTick = 0;
     g_waited = false;
     g_passAfterBareWait = false;
+    g_readingEndsWait = true;
     g_mode = Mode::kReplaying;
     return true;
 }
@@ -600,8 +608,9 @@ uint32_t TickCount()
         const Record record = NextRecord();
         if (record.kind != RecordKind::kTick)
             WrongRecord("a tick reading");
-        if (g_paced)
+        if (g_paced && g_readingEndsWait)
             Pace(record.tick);
+        g_readingEndsWait = false;
         NoteReading(record.tick);
         g_lastTick = record.tick;
         break;
@@ -685,13 +694,14 @@ void WaitForMessage(uint32_t dueTick)
     }
     PassOverIdlePasses();
     g_waited = true;
+    g_readingEndsWait = true;
     g_readingsBeforeMessage = 0;
 }
 
 ReplayPlace CurrentReplayPlace()
 {
-    return {g_cursor, g_lastTick, g_ranOut, g_passAfterBareWait, g_waited, g_passAtOneTick, g_readingsBeforeMessage,
-            g_readingsAfterMessage};
+    return {g_cursor, g_lastTick, g_ranOut, g_passAfterBareWait, g_waited, g_readingEndsWait, g_passAtOneTick,
+            g_readingsBeforeMessage, g_readingsAfterMessage};
 }
 
 void ReturnToReplayPlace(const ReplayPlace& place)
@@ -701,6 +711,7 @@ void ReturnToReplayPlace(const ReplayPlace& place)
     g_ranOut = place.ranOut;
     g_passAfterBareWait = place.passAfterBareWait;
     g_waited = place.waited;
+    g_readingEndsWait = place.readingEndsWait;
     g_passAtOneTick = place.passAtOneTick;
     g_readingsBeforeMessage = place.readingsBeforeMessage;
     g_readingsAfterMessage = place.readingsAfterMessage;

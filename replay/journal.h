@@ -91,7 +91,7 @@ struct ReplayPlace {
     bool ranOut;
     // The pass under way as the journal follows it, so that a replay gone back to passes over
     // the same idle passes in bulk as it did the first time.
-    bool passAfterBareWait, waited, passAtOneTick;
+    bool passAfterBareWait, waited, readingEndsWait, passAtOneTick;
     uint32_t readingsBeforeMessage, readingsAfterMessage;
 };
 ReplayPlace CurrentReplayPlace();

@@ -98,7 +98,8 @@ bool ViewerTakesPressAt(int32_t x, int32_t y);
 
 // A pad's controls that the game knows, as the backend reads them.
 enum PadButton : int32_t {
-    kPadUp, kPadDown, kPadLeft, kPadRight, kPadA, kPadStart, kPadBack, kPadLeftShoulder, kPadRightShoulder, kPadButtons
+    kPadUp, kPadDown, kPadLeft, kPadRight, kPadA, kPadStart, kPadBack, kPadLeftShoulder, kPadRightShoulder, kPadX,
+    kPadY, kPadButtons
 };
 
 struct PadState {

@@ -280,7 +280,7 @@ TEST_F(KeyState, APadsControlsAreTheGameKeys)
     }
 }
 
-TEST_F(KeyState, APadsShouldersTurnTheVolumeAndHoldNoKeyAPollAsksFor)
+TEST_F(KeyState, APadsShouldersTurnTheVolumeItsXAndYStepFramesAndHoldNoKeyAPollAsksFor)
 {
     const struct {
         const char* name;
@@ -290,6 +290,8 @@ TEST_F(KeyState, APadsShouldersTurnTheVolumeAndHoldNoKeyAPollAsksFor)
         {"left shoulder: volume down", Buttons({kPadLeftShoulder}), {kKeyVolumeDown}},
         {"right shoulder: volume up", Buttons({kPadRightShoulder}), {kKeyVolumeUp}},
         {"both", Buttons({kPadLeftShoulder, kPadRightShoulder}), {kKeyVolumeUp, kKeyVolumeDown}},
+        {"X: a frame back in a recording watched, as ,", Buttons({kPadX}), {kKeyComma}},
+        {"Y: a frame on, as .", Buttons({kPadY}), {kKeyPeriod}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

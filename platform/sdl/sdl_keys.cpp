@@ -76,6 +76,8 @@ const struct {
     {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
     {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLeftShoulder},
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
+    {SDL_CONTROLLER_BUTTON_X, kPadX},
+    {SDL_CONTROLLER_BUTTON_Y, kPadY},
 };
 
 // The pads' moves reach the game from their state, read at each pass; their events would only

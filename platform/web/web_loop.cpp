@@ -47,7 +47,7 @@ const struct {
     PadButton padButton;
 } kPadButtons[] = {
     {12, kPadUp}, {13, kPadDown}, {14, kPadLeft}, {15, kPadRight}, {0, kPadA}, {9, kPadStart}, {8, kPadBack},
-    {4, kPadLeftShoulder}, {5, kPadRightShoulder},
+    {4, kPadLeftShoulder}, {5, kPadRightShoulder}, {2, kPadX}, {3, kPadY},
 };
 constexpr int kStickAcross = 0;
 constexpr int kStickDown = 1;

@@ -29,6 +29,8 @@ const struct {
     {XINPUT_GAMEPAD_BACK, kPadBack},
     {XINPUT_GAMEPAD_LEFT_SHOULDER, kPadLeftShoulder},
     {XINPUT_GAMEPAD_RIGHT_SHOULDER, kPadRightShoulder},
+    {XINPUT_GAMEPAD_X, kPadX},
+    {XINPUT_GAMEPAD_Y, kPadY},
 };
 
 using GetStateCall = DWORD(WINAPI*)(DWORD slot, XINPUT_STATE* state);

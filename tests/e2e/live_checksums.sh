@@ -10,15 +10,7 @@
 #        WINE=... WINEPREFIX=... live_checksums.sh windows EXE REPLAY-RECORDS GOLDEN-DIR
 set -u
 SYSTEM=$1 PROGRAM=$2 REPLAY_RECORDS=$3 GOLDEN=$4
-if [ "$SYSTEM" = windows ]; then
-    source "$(dirname "$0")/wine_session.sh"
-    GAME=("$WINE" "$PROGRAM")
-else
-    source "$(dirname "$0")/x11_session.sh"
-    GAME=("$PROGRAM")
-fi
-start_display
-export SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/program_session.sh"
 cd "$WORK"   # the Windows program is given names relative to here
 
 if [ "$SYSTEM" = linux ]; then

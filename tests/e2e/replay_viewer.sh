@@ -13,15 +13,7 @@ set -u
 SYSTEM=$1 PROGRAM=$2 REPLAY_RECORDS=$3 REPLAYS=$4 GOLDEN=$5
 shift 5
 OTHER=("$@")
-if [ "$SYSTEM" = windows ]; then
-    source "$(dirname "$0")/wine_session.sh"
-    GAME=("$WINE" "$PROGRAM")
-else
-    source "$(dirname "$0")/x11_session.sh"
-    GAME=("$PROGRAM")
-fi
-start_display
-export SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/program_session.sh"
 
 # Alt+F4, which closes the window in both programs; the game ends with 0.
 close_by_keys() {

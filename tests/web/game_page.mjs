@@ -34,19 +34,28 @@ export async function startSession(browserFlags = []) {
 }
 
 // Plays the recording in the replay player, the game with the other programs' pictures, in a
-// page of its own, as fast as it can; gives back the checksum lines it wrote, its exit code and
-// what reached the console.
+// page of its own, as fast as it can; gives back the checksum lines it wrote (a recording cut
+// short ends them with where it was cut), its exit code and what reached the console. However
+// the program ends, it comes back: with the code the program ends with where it stands (as a
+// recording cut short ends it) before it ever waited, when no word of its end comes; and with
+// the fault when the program breaks off.
 export async function checksumLinesInPage(session, recording) {
     const page = await session.open('replay_player.html');
     await page.waitFor(`typeof Module.callMain === 'function' && Module.calledRun`, 30);
     await page.evaluate(`(() => {
         const bytes = Uint8Array.from(atob('${recording.toString('base64')}'), c => c.charCodeAt(0));
         Module.FS.writeFile('game.lsr', bytes);
-        window.ended = new Promise(resolve => { Module.onGameEnded = resolve; });
-        Module.callMain(['--replay', 'game.lsr', '--checksums', 'game.checksums']);
+        window.ended = new Promise(resolve => {
+            Module.onGameEnded = resolve;
+            addEventListener('error', event => resolve('broke off: ' + event.message));
+            const code = Module.callMain(['--replay', 'game.lsr', '--checksums', 'game.checksums']);
+            if (!Module.lodestackSleep?.resume)
+                resolve(code);  // it ended before it ever waited
+        });
     })()`);
     const exitCode = await page.evaluate(`window.ended`);
-    const lines = exitCode === 0 ? await page.evaluate(`Module.FS.readFile('game.checksums', { encoding: 'utf8' })`) : '';
+    const lines = await page.evaluate(`Module.FS.analyzePath('game.checksums').exists ?
+                                       Module.FS.readFile('game.checksums', { encoding: 'utf8' }) : ''`);
     const faults = complaints(page);
     await page.close();
     return { exitCode, lines, faults };

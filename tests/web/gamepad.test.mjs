@@ -2,7 +2,10 @@
 // The game played with a gamepad in headless Chromium: a pad of the page's own stands in for a
 // real one, in the standard mapping the Gamepad API reports, plugged in while the game runs.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { deflateSync } from 'node:zlib';
 
 import {
     canvasRgb, compareRgb, complaints, firstFrame, goldenRgb, kEmptyWell, kPausePanel, leftmostColumn,
@@ -14,7 +17,7 @@ before(async () => { session = await startSession(); });
 after(() => session.close());
 
 // The standard mapping's buttons the game uses.
-const kA = 0, kLeftShoulder = 4, kRightShoulder = 5, kBack = 8, kStart = 9, kRight = 15;
+const kA = 0, kX = 2, kY = 3, kLeftShoulder = 4, kRightShoulder = 5, kBack = 8, kStart = 9, kRight = 15;
 
 // Plugs a pad in: from now on the page's Gamepad API reports it, and the page is told of it, as
 // the browser does a real one.
@@ -112,6 +115,30 @@ test('before a pad announces itself the page does not ask for pads, and then it 
     await holdButton(page, kA, 0.1);  // Enter, in the menu
     await sleep(1.8);
     assert.equal(pieceCells(await canvasRgb(page), kEmptyWell).length, 4, 'the announced pad did not start a game');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// A recording watched: Start pauses it, the D-pad seeks it 20 s on, and Y and X step it three
+// frames on and three back, to the frame it was paused at.
+test('a pad pauses a recording watched, seeks it, and its X and Y step its frames', async () => {
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    const recording = readFileSync(join(process.env.LODESTACK_REPLAYS_DIR, 'long_game.lsr'));
+    await page.evaluate(`location.hash = '#replay=${deflateSync(recording).toString('base64url')}'`);
+    await page.waitFor(`document.getElementById('watching').textContent === 'Playing the recording link.lsr'`);
+    await plugInPad(page);
+    const press = async (button, times = 1) => {
+        for (let time = 0; time < times; ++time) {
+            await holdButton(page, button, 0.3);
+            await sleep(0.3);
+        }
+        return canvasRgb(page);
+    };
+    await press(kStart);
+    const paused = await press(kRight, 2);
+    assert.notEqual(compareRgb(await press(kY, 3), paused).differing, 0, 'three frames on changed nothing');
+    assert.equal(compareRgb(await press(kX, 3), paused).differing, 0, 'three frames back is not where it was');
     assert.deepEqual(complaints(page), []);
     await page.close();
 });

@@ -36,7 +36,8 @@ test('with a mouse, no touch control shows', async () => {
     await firstFrame(page);
     const shown = await page.evaluate(`Array.from(document.querySelectorAll('button[data-key]'),
         button => [button.dataset.key, button.checkVisibility()])`);
-    assert.equal(shown.length, 7, 'the page has no touch controls at all');
+    // The game's seven keys, and a frame back and on for a recording watched.
+    assert.equal(shown.length, 9, 'the page has no touch controls at all');
     assert.deepEqual(shown.filter(([, visible]) => visible), []);
     await page.close();
 });

@@ -5,6 +5,9 @@
 // touch on them or on the canvas scrolls or zooms the page.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { deflateSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
 
 import {
@@ -330,5 +333,53 @@ test('the first touch brings the controls out', async () => {
     await page.waitFor(`document.querySelector('[data-key=Enter]').checkVisibility()`, 2);
     const { scrollWidth, width } = await layout(page);
     assert.ok(scrollWidth <= width, `the page is ${scrollWidth} CSS pixels wide on a screen of ${width}`);
+    await page.close();
+});
+
+// A recording watched on a phone on its side, the tightest room: the page's three buttons, Copy
+// link among them, on one line under the canvas, every control at least 44 a side and clear of
+// the others and of the canvas; a frame back and on while it plays, and none before.
+test('watching a recording on a phone: Copy link is there, and the controls step its frames', async () => {
+    const page = await openOnTouchScreen(kOnItsSide);
+    await firstFrame(page);
+    const frameControls = async () => (await layout(page)).controls.filter(control => ['Comma', 'Period'].includes(control.key));
+    assert.deepEqual((await frameControls()).map(control => control.visible), [false, false], 'frame steps in play');
+    const recording = readFileSync(join(process.env.LODESTACK_REPLAYS_DIR, 'long_game.lsr'));
+    await page.evaluate(`location.hash = '#replay=${deflateSync(recording).toString('base64url')}'`);
+    await page.waitFor(`document.getElementById('watching').textContent === 'Playing the recording link.lsr'`);
+    await sleep(0.3);
+
+    // The canvas gives up only the room of the line that names the recording, its margin of 10
+    // included.
+    const { width, height, canvas, controls, pageButtons } = await layout(page);
+    const lineRoom = await page.evaluate(`document.getElementById('watching').getBoundingClientRect().height + 10`);
+    assert.ok(canvas.width >= kOnItsSide.side - lineRoom - 1, `the canvas is ${canvas.width} CSS pixels a side`);
+    const shown = [...controls, ...pageButtons].filter(button => button.visible);
+    assert.ok(shown.some(button => button.id === 'copy-link'), 'no Copy link');
+    assert.equal(new Set(pageButtons.filter(button => button.visible).map(button => button.top)).size, 1,
+                 'the page\'s buttons take more than one line');
+    for (const [i, button] of shown.entries()) {
+        const name = button.key ?? button.id;
+        assert.ok(button.width >= kSmallestControl && button.height >= kSmallestControl, `${name} is too small`);
+        assert.ok(inside(button, width, height), `${name} is off the screen`);
+        assert.ok(!overlap(button, canvas), `${name} covers the canvas`);
+        for (const other of shown.slice(i + 1))
+            assert.ok(!overlap(button, other), `${name} and ${other.key ?? other.id} overlap`);
+    }
+
+    const touch = fingers(page);
+    for (const key of ['Space', 'ArrowRight', 'ArrowRight'])  // paused, then 20 s on
+        await touch.hold(key, 0.05);
+    await sleep(0.3);
+    const paused = await canvasRgb(page);
+    const stepped = async (key, times) => {
+        for (let step = 0; step < times; ++step)
+            await touch.hold(key, 0.05);
+        await sleep(0.3);
+        return canvasRgb(page);
+    };
+    assert.notEqual(compareRgb(await stepped('Period', 3), paused).differing, 0, 'three frames on changed nothing');
+    assert.equal(compareRgb(await stepped('Comma', 3), paused).differing, 0, 'three frames back is not where it was');
+    assert.deepEqual(complaints(page), []);
     await page.close();
 });

@@ -283,8 +283,9 @@ test('a damaged recording, opened with the file picker, is refused with the Linu
 });
 
 // Recordings that end before the game does: the page plays them to where they end, and then
-// ends as the Linux program does, with its line; the program ends either after it has handed
-// control back to the page to wait, or before it ever has.
+// ends as the Linux program does, with its line, and the replay player gives its checksum lines,
+// the cut line last; the program ends either after it has handed control back to the page to
+// wait, or before it ever has.
 const kCutRecordings = [
     {
         // Saved whole, it ends with the close it was saved at; torn inside that last record.
@@ -293,6 +294,22 @@ const kCutRecordings = [
             await pressKey(page, 'Enter');
             await sleep(1.8);
             await holdKey(page, 'ArrowRight', 0.2);
+            const { name, bytes } = await saveRecording(page);
+            return { name, bytes: bytes.subarray(0, bytes.length - 1) };
+        },
+    },
+    {
+        // The page's processor slowed six times, as on a small machine: a pass then takes
+        // milliseconds, and the seed of a new piece, read in the gravity step, is a later tick
+        // than the loop's reading before it. Played at its pace, that reading once put the page
+        // to sleep inside the step, where it cannot wake, and the program broke off.
+        name: 'one recorded on a slow machine, pieces dropped, its last byte lost',
+        async make(page) {
+            await page.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+            await pressKey(page, 'Enter');
+            await sleep(1.8);
+            await holdKey(page, 'ArrowDown', 2.5);
+            await page.send('Emulation.setCPUThrottlingRate', { rate: 1 });
             const { name, bytes } = await saveRecording(page);
             return { name, bytes: bytes.subarray(0, bytes.length - 1) };
         },
@@ -312,6 +329,10 @@ test('a recording cut short plays to where it ends, and then ends as in the Linu
             const path = fileNamed(recording.name, recording.bytes);
             const linux = playInLinuxProgram(path);
             assert.equal(linux.exitCode, 3, 'the Linux program does not find it cut short');
+            const inPage = await checksumLinesInPage(session, recording.bytes);
+            assert.deepEqual(inPage.faults, []);
+            assert.equal(inPage.exitCode, 3);
+            assert.equal(inPage.lines, linux.lines);
             await drop(page, path);
             await page.waitFor(`!document.getElementById('ended').hidden`, 20);
             assert.deepEqual(await shownLines(page), linux.said);
@@ -501,7 +522,7 @@ test('a recording watched on the page: paused, sped up and seeked, its frame and
     assert.equal(compareRgb(await canvasRgb(page), golden).differing, 0, 'a step back is not where it was');
 
     // Taken over there: the game saved is the kept one up to the moment, then the player's, and
-    // plays in the Linux program to its end, where it was saved.
+    // plays in the Linux program and in the page to its end, where it was saved.
     await pressKey(page, 'Enter');
     await sleep(0.3);
     await holdKey(page, 'ArrowLeft', 0.3);
@@ -513,6 +534,10 @@ test('a recording watched on the page: paused, sped up and seeked, its frame and
     const before = kept.filter(line => /^\d+ /.test(line) && Number(line.split(' ')[1]) - firstTick < 19000);
     assert.deepEqual(linux.lines.split('\n').slice(0, before.length), before);
     assert.ok(linux.lines.split('\n').length > before.length + 2, 'nothing of the player\'s game was recorded');
+    const inPage = await checksumLinesInPage(session, bytes);
+    assert.deepEqual(inPage.faults, []);
+    assert.equal(inPage.exitCode, 0);
+    assert.equal(inPage.lines, linux.lines, 'the page plays the game taken over to other lines');
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
