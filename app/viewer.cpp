@@ -424,6 +424,8 @@ void ViewerKeyDown(int32_t key)
     case kKeyUp: SpeedBy(1); break;
     case kKeyLeft: SeekBy(-int64_t{shift ? kLongSeekMs : kSeekMs}); break;
     case kKeyRight: SeekBy(shift ? kLongSeekMs : kSeekMs); break;
+    case kKeyLongSeekBack: SeekBy(-int64_t{kLongSeekMs}); break;
+    case kKeyLongSeekOn: SeekBy(kLongSeekMs); break;
     case kKeyHome: SeekReplayTo(0); break;
     case kKeyMute: MuteWatching(!WatchingMuted()); break;
     case kKeyEnd: SeekReplayTo(ReplayLengthMs()); break;

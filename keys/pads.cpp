@@ -13,15 +13,19 @@ namespace {
 // A stick counts as pushed beyond a quarter of its travel.
 constexpr int32_t kStickDeadZone = 8192;
 
-enum class Part { kButton, kStickX, kStickY };
+// A trigger counts as pulled beyond half its travel.
+constexpr int32_t kTriggerPulled = 16384;
+
+enum class Part { kButton, kStickX, kStickY, kTrigger };
 
 // A pad's controls and the game keys they stand for: the D-pad and the left stick are the
 // arrows, A is kKeyPadA (Enter in the menu, a turn in play), Start pauses, Back is Esc, the
-// left and right shoulder buttons turn the volume down and up, and X and Y step a recording
-// watched a frame back and on, as `,` and `.` do.
+// left and right shoulder buttons turn the volume down and up. For a recording watched, X and Y
+// step a frame back and on, as `,` and `.` do, the triggers seek 60 s back and on, and pressing
+// the left stick goes to the start and the right stick to the end, as Home and End do.
 struct Control {
     Part part;
-    int32_t which;  // the button, or the side of the stick: -1 left or up, 1 right or down
+    int32_t which;  // the button, or the side of the stick or the trigger: -1 left or up, 1 right or down
     Key key;
 };
 const Control kControls[] = {
@@ -36,6 +40,10 @@ const Control kControls[] = {
     {Part::kButton, kPadRightShoulder, kKeyVolumeUp},
     {Part::kButton, kPadX, kKeyComma},
     {Part::kButton, kPadY, kKeyPeriod},
+    {Part::kButton, kPadLeftStickPress, kKeyHome},
+    {Part::kButton, kPadRightStickPress, kKeyEnd},
+    {Part::kTrigger, -1, kKeyLongSeekBack},
+    {Part::kTrigger, 1, kKeyLongSeekOn},
     {Part::kStickX, -1, kKeyLeft},
     {Part::kStickX, 1, kKeyRight},
     {Part::kStickY, -1, kKeyUp},
@@ -69,6 +77,7 @@ bool IsPushed(const PadState& state, const Control& control)
     case Part::kButton: return state.buttons[control.which];
     case Part::kStickX: return StickSide(state.stickX) == control.which;
     case Part::kStickY: return StickSide(state.stickY) == control.which;
+    case Part::kTrigger: return (control.which < 0 ? state.leftTrigger : state.rightTrigger) > kTriggerPulled;
     }
     return false;
 }

@@ -99,13 +99,15 @@ bool ViewerTakesPressAt(int32_t x, int32_t y);
 // A pad's controls that the game knows, as the backend reads them.
 enum PadButton : int32_t {
     kPadUp, kPadDown, kPadLeft, kPadRight, kPadA, kPadStart, kPadBack, kPadLeftShoulder, kPadRightShoulder, kPadX,
-    kPadY, kPadButtons
+    kPadY, kPadLeftStickPress, kPadRightStickPress, kPadButtons
 };
 
 struct PadState {
     bool buttons[kPadButtons];
-    int32_t stickX;  // the left stick: -32768 full left to 32767 full right
-    int32_t stickY;  // -32768 full up to 32767 full down
+    int32_t stickX;        // the left stick: -32768 full left to 32767 full right
+    int32_t stickY;        // -32768 full up to 32767 full down
+    int32_t leftTrigger;   // 0 let go to 32767 pulled all the way
+    int32_t rightTrigger;
 };
 
 // The state of pad `pad` (a number the backend keeps for one plugged-in pad) as read now. What

@@ -43,6 +43,8 @@ enum Key : int32_t {
     kKeyVolumeUp = 48,
     kKeyVolumeDown = 57,
     // The replay viewer's keys, which the rules pass over.
+    kKeyLongSeekBack = 33,  // 60 s back and on: a pad's triggers (a keyboard's are Shift with
+    kKeyLongSeekOn = 34,    // Left and Right)
     kKeyEnd = 35,
     kKeyHome = 36,
     kKeyEquals = 187,

@@ -215,6 +215,14 @@ PadState Stick(int32_t x, int32_t y)
     return state;
 }
 
+PadState Triggers(int32_t left, int32_t right)
+{
+    PadState state = {};
+    state.leftTrigger = left;
+    state.rightTrigger = right;
+    return state;
+}
+
 std::vector<int32_t> TakeKeyDowns()
 {
     std::vector<int32_t> keys;
@@ -280,7 +288,7 @@ TEST_F(KeyState, APadsControlsAreTheGameKeys)
     }
 }
 
-TEST_F(KeyState, APadsShouldersTurnTheVolumeItsXAndYStepFramesAndHoldNoKeyAPollAsksFor)
+TEST_F(KeyState, APadsShouldersTurnTheVolumeItsOtherButtonsWatchARecordingAndHoldNoKeyAPollAsksFor)
 {
     const struct {
         const char* name;
@@ -292,6 +300,11 @@ TEST_F(KeyState, APadsShouldersTurnTheVolumeItsXAndYStepFramesAndHoldNoKeyAPollA
         {"both", Buttons({kPadLeftShoulder, kPadRightShoulder}), {kKeyVolumeUp, kKeyVolumeDown}},
         {"X: a frame back in a recording watched, as ,", Buttons({kPadX}), {kKeyComma}},
         {"Y: a frame on, as .", Buttons({kPadY}), {kKeyPeriod}},
+        {"the left stick pressed: to the start, as Home", Buttons({kPadLeftStickPress}), {kKeyHome}},
+        {"the right stick pressed: to the end, as End", Buttons({kPadRightStickPress}), {kKeyEnd}},
+        {"left trigger at half its travel: nothing", Triggers(16384, 0), {}},
+        {"left trigger just past half: 60 s back", Triggers(16385, 0), {kKeyLongSeekBack}},
+        {"right trigger pulled all the way: 60 s on", Triggers(0, 32767), {kKeyLongSeekOn}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -152,6 +152,8 @@ TEST_P(Viewer, TheKeysSeekAsTheySay)
         {"Right from the start", kKeyRight, 10'000},
         {"Shift+Right", kKeyRight | kKeyWithShift, 70'000},
         {"Shift+Left", kKeyLeft | kKeyWithShift, 10'000},
+        {"a pad's right trigger", kKeyLongSeekOn, 70'000},
+        {"its left trigger", kKeyLongSeekBack, 10'000},
     };
     for (const auto& key : keys) {
         if (key.shownAtMs > length)

@@ -78,6 +78,8 @@ const struct {
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
     {SDL_CONTROLLER_BUTTON_X, kPadX},
     {SDL_CONTROLLER_BUTTON_Y, kPadY},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadLeftStickPress},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadRightStickPress},
 };
 
 // The pads' moves reach the game from their state, read at each pass; their events would only
@@ -208,6 +210,8 @@ PadState StateOf(SDL_GameController* controller)
         state.buttons[row.padButton] = SDL_GameControllerGetButton(controller, row.button) != 0;
     state.stickX = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
     state.stickY = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
+    state.leftTrigger = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    state.rightTrigger = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
     return state;
 }
 

@@ -47,8 +47,11 @@ const struct {
     PadButton padButton;
 } kPadButtons[] = {
     {12, kPadUp}, {13, kPadDown}, {14, kPadLeft}, {15, kPadRight}, {0, kPadA}, {9, kPadStart}, {8, kPadBack},
-    {4, kPadLeftShoulder}, {5, kPadRightShoulder}, {2, kPadX}, {3, kPadY},
+    {4, kPadLeftShoulder}, {5, kPadRightShoulder}, {2, kPadX}, {3, kPadY}, {10, kPadLeftStickPress},
+    {11, kPadRightStickPress},
 };
+constexpr int kLeftTriggerButton = 6;
+constexpr int kRightTriggerButton = 7;
 constexpr int kStickAcross = 0;
 constexpr int kStickDown = 1;
 
@@ -168,6 +171,14 @@ int32_t StickPosition(double axis)
     return static_cast<int32_t>(std::clamp(std::lround(axis * 32768.0), -32768L, 32767L));
 }
 
+// A trigger's pull from the browser's 0 to 1 in the key state's whole steps.
+int32_t TriggerPosition(const EmscriptenGamepadEvent& pad, int button)
+{
+    if (button >= pad.numButtons)
+        return 0;
+    return static_cast<int32_t>(std::clamp(std::lround(pad.analogButton[button] * 32767.0), 0L, 32767L));
+}
+
 PadState StateOf(const EmscriptenGamepadEvent& pad)
 {
     PadState state = {};
@@ -175,6 +186,8 @@ PadState StateOf(const EmscriptenGamepadEvent& pad)
         state.buttons[row.padButton] = row.button < pad.numButtons && pad.digitalButton[row.button] != 0;
     state.stickX = kStickAcross < pad.numAxes ? StickPosition(pad.axis[kStickAcross]) : 0;
     state.stickY = kStickDown < pad.numAxes ? StickPosition(pad.axis[kStickDown]) : 0;
+    state.leftTrigger = TriggerPosition(pad, kLeftTriggerButton);
+    state.rightTrigger = TriggerPosition(pad, kRightTriggerButton);
     return state;
 }
 

@@ -31,6 +31,8 @@ const struct {
     {XINPUT_GAMEPAD_RIGHT_SHOULDER, kPadRightShoulder},
     {XINPUT_GAMEPAD_X, kPadX},
     {XINPUT_GAMEPAD_Y, kPadY},
+    {XINPUT_GAMEPAD_LEFT_THUMB, kPadLeftStickPress},
+    {XINPUT_GAMEPAD_RIGHT_THUMB, kPadRightStickPress},
 };
 
 using GetStateCall = DWORD(WINAPI*)(DWORD slot, XINPUT_STATE* state);
@@ -64,6 +66,8 @@ PadState StateOf(const XINPUT_GAMEPAD& pad)
     state.stickX = pad.sThumbLX;
     // XInput's stick reads positive upwards, the key state's downwards.
     state.stickY = std::min(-static_cast<int32_t>(pad.sThumbLY), int32_t{32767});
+    state.leftTrigger = pad.bLeftTrigger * 32767 / 255;
+    state.rightTrigger = pad.bRightTrigger * 32767 / 255;
     return state;
 }
 
