@@ -168,6 +168,8 @@ Drawing TakeDrawing()
 
 WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions&) { return &g_window; }
 
+bool WindowPlaceNow(WindowHandle, int32_t*, int32_t*) { return false; }
+
 CanvasHandle TakeWindowCanvas(WindowHandle window)
 {
     if (window != &g_window)
