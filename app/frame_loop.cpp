@@ -23,6 +23,17 @@
 // the page sets its timer early and waits out the last fraction (web_loop.cpp, SleepUntil). A
 // replay reads the recorded ticks instead, and a paced one waits for the live clock to reach
 // each that ended a wait (replay/journal.cpp, Pace).
+//
+// Most passes change nothing: a frame that would be the one shown, a poll with every key up,
+// gravity in the menu. Before it sleeps, a game played live tells which operations are so
+// (AskRestOfSteps), and the loop tells the backend how far past the due tick the first clock
+// whose operation would change something falls (LoopRestMs), at most a quarter of a second. The
+// SDL backend sleeps on to there or to a message, and then runs the passes it slept through,
+// each at the tick it would have woken at, taking no message and reading no pad, since all that
+// came later; then the clock is live again. A pass that changes nothing changes nothing by
+// running late, so the game, and what the journal records of it, are what they would have been
+// had it woken for each: a recording plays back as it always did. Only a message, or a step that
+// changes something, wakes the game.
 #include "app/frame_loop.h"
 
 #include <algorithm>
@@ -30,6 +41,13 @@
 #include "seam/inputs.h"
 
 namespace {
+
+LoopRest (*g_restOfSteps)() = nullptr;
+uint32_t g_restMs = 0;
+
+// A run of passes that change nothing ends within this long, so that a recording is never
+// further behind its game than this and its quarter second of flushing.
+constexpr uint32_t kLongestRestMs = 250;
 
 void StartIfStopped(uint32_t& clock)
 {
@@ -56,7 +74,28 @@ uint32_t MsUntilDue(uint32_t clock, uint32_t periodMs, uint32_t now)
     return elapsed > periodMs ? 0 : periodMs + 1 - elapsed;
 }
 
+// How long past `dueMs` from now every pass would change nothing: to the first clock due whose
+// operation would change something, or the longest rest.
+uint32_t RestMsPast(const LoopClocks& clocks, const LoopSteps& steps, uint32_t now, uint32_t dueMs)
+{
+    if (g_restOfSteps == nullptr)
+        return 0;
+    const LoopRest rest = g_restOfSteps();
+    uint32_t wakeMs = dueMs + kLongestRestMs;
+    if (!rest.draw)
+        wakeMs = std::min(wakeMs, MsUntilDue(clocks.frame, kFrameMs, now));
+    if (!rest.poll)
+        wakeMs = std::min(wakeMs, MsUntilDue(clocks.input, kInputMs, now));
+    if (!rest.gravity)
+        wakeMs = std::min(wakeMs, MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now));
+    return wakeMs - dueMs;
+}
+
 }  // namespace
+
+void AskRestOfSteps(LoopRest (*restOfSteps)()) { g_restOfSteps = restOfSteps; }
+
+uint32_t LoopRestMs() { return g_restMs; }
 
 bool RunLoopPass(WindowHandle window, const LoopSteps& steps, LoopClocks& clocks, int32_t* exitCode)
 {
@@ -79,9 +118,11 @@ bool RunLoopPass(WindowHandle window, const LoopSteps& steps, LoopClocks& clocks
 
     if (!handled && !ran) {
         const uint32_t now = TickCount();
-        WaitForMessage(now + std::min({MsUntilDue(clocks.frame, kFrameMs, now),
-                                       MsUntilDue(clocks.input, kInputMs, now),
-                                       MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now)}));
+        const uint32_t dueMs = std::min({MsUntilDue(clocks.frame, kFrameMs, now), MsUntilDue(clocks.input, kInputMs, now),
+                                         MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now)});
+        g_restMs = RestMsPast(clocks, steps, now, dueMs);
+        WaitForMessage(now + dueMs);
+        g_restMs = 0;
     }
     return false;
 }

@@ -27,6 +27,16 @@ struct LoopClocks {
     uint32_t input = 0;
 };
 
+// Which of the three timed operations would change nothing if it ran now, before any message.
+struct LoopRest {
+    bool draw, poll, gravity;
+};
+
+// From now on the loop asks `restOfSteps` before it sleeps, and tells the backend how long it
+// may sleep on past the next due tick (LoopRestMs); none, never. Told by RunGame for a game
+// played live.
+void AskRestOfSteps(LoopRest (*restOfSteps)());
+
 // One pass of the loop over `clocks`; true when the quit message came, with its exit code.
 // Called by RunFrameLoop, and by the replay viewer, which runs a recording's passes itself.
 bool RunLoopPass(WindowHandle window, const LoopSteps& steps, LoopClocks& clocks, int32_t* exitCode);

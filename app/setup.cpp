@@ -65,6 +65,14 @@ void PollKeys()
     EndKeyPoll();
 }
 
+// Which steps would change nothing now: a frame that would be the one shown, a poll with every
+// key up (in play, no soft drop sounding either), gravity outside play.
+LoopRest RestOfSteps()
+{
+    const bool playing = g_inMenu == 0 && g_paused == 0 && g_gameOver == 0;
+    return {FrameAtRest(), KeysAtRest() && (g_inMenu != 0 || g_softDropSound == 0), !playing};
+}
+
 void DrawFrameAndNoteChecksum(WindowHandle window)
 {
     const uint32_t composedBefore = g_framesComposed;
@@ -209,6 +217,9 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
         return 2;
     const bool checksums = g_options.checksumsPath != nullptr;
     const LoopSteps steps = GameSteps(checksums);
+    // A game played live may sleep through passes that change nothing; a replay has no sleep.
+    if (g_options.replayPath == nullptr)
+        AskRestOfSteps(RestOfSteps);
     const int32_t exitCode = viewed ? RunViewer(window, steps) : RunFrameLoop(window, steps);
     int32_t placeX = 0, placeY = 0;
     if (SavedFilesKept() && WindowPlaceNow(window, &placeX, &placeY)) {

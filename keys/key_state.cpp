@@ -84,6 +84,13 @@ void EndKeyPoll()
     g_pollAnswered = false;
 }
 
+bool KeysAtRest()
+{
+    return !g_pollAnswered && std::none_of(std::begin(g_keys), std::end(g_keys), [](const KeyAtPoll& state) {
+        return state.pressedSincePoll || KeyHeldNow(state.key) || HeldByPadOrEvent(state.key);
+    });
+}
+
 bool HasFocus() { return g_focused; }
 
 void GainFocus() { g_focused = true; }

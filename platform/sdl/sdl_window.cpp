@@ -387,6 +387,8 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions& opti
 // The pads when their news came, or always for a pad with no device to watch.
 void ReadPads()
 {
+    if (RunningRestedPasses())
+        return;
     const bool padNews = (std::exchange(g_arrivals, g_arrivals & ~kPadNews) & kPadNews) != 0;
     if (padNews)
         DrainPadDescriptors();
@@ -396,6 +398,8 @@ void ReadPads()
 
 bool TakeLiveMessage(Message* message)
 {
+    if (RunningRestedPasses())
+        return false;
     if (TakeQuit(message))
         return true;
     if (g_redrawAsked) {

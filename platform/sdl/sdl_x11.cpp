@@ -327,6 +327,8 @@ void SendHeldUserTime()
         SendUserTime();
 }
 
+bool UserTimeHeld() { return g_userTime.held; }
+
 void SendUserTimeHeldTooLong()
 {
     if (!g_userTime.held || MonotonicNs() - g_userTime.sinceNs < kUserTimeHeldAtMostNs)
