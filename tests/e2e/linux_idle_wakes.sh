@@ -9,9 +9,7 @@ set -u
 GAME=$1 REQUEST_CLOSE=$2
 source "$(dirname "$0")/x11_session.sh"
 start_display
-export SDL_AUDIODRIVER=dummy
-# Under the sanitizers, the leak check cannot run in a process that strace traces.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+trace_quietly
 MOST_WAITS=20
 
 launch Lodestack "$WORK/game.log" strace -f -ttt -e trace=ppoll -o "$WORK/waits.txt" "$GAME"
