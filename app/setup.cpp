@@ -65,12 +65,25 @@ void PollKeys()
     EndKeyPoll();
 }
 
-// Which steps would change nothing now: a frame that would be the one shown, a poll with every
-// key up (in play, no soft drop sounding either), gravity outside play.
+// Whether a poll now would change nothing that a frame, a sound or another step reads: in the
+// menu it reads no key; in play, Esc would open the menu, a soft drop's sound may stop, and Down,
+// Left and Right may move a piece that can move. What it forgets of the presses is the key
+// latch's alone, and it does that as well when it runs late.
+bool PollChangesNothing()
+{
+    if (g_inMenu != 0)
+        return true;
+    if (KeyMayCount(kKeyEscape) || g_softDropSound != 0)
+        return false;
+    return !CanMovePiece() || !(KeyMayCount(kKeyDown) || KeyMayCount(kKeyLeft) || KeyMayCount(kKeyRight));
+}
+
+// Which steps would change nothing now: a frame that would be the one shown, a poll as above,
+// gravity outside play.
 LoopRest RestOfSteps()
 {
     const bool playing = g_inMenu == 0 && g_paused == 0 && g_gameOver == 0;
-    return {FrameAtRest(), KeysAtRest() && (g_inMenu != 0 || g_softDropSound == 0), !playing};
+    return {FrameAtRest(), PollChangesNothing(), !playing};
 }
 
 void DrawFrameAndNoteChecksum(WindowHandle window)

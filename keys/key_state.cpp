@@ -84,11 +84,10 @@ void EndKeyPoll()
     g_pollAnswered = false;
 }
 
-bool KeysAtRest()
+bool KeyMayCount(int32_t key)
 {
-    return !g_pollAnswered && std::none_of(std::begin(g_keys), std::end(g_keys), [](const KeyAtPoll& state) {
-        return state.pressedSincePoll || KeyHeldNow(state.key) || HeldByPadOrEvent(state.key);
-    });
+    const KeyAtPoll* state = AtPoll(key);
+    return state != nullptr && (state->pressedSincePoll || KeyHeldNow(key) || HeldByPadOrEvent(key));
 }
 
 bool HasFocus() { return g_focused; }

@@ -17,9 +17,9 @@ bool KeyDownAtPoll(int32_t key);
 // Ends a poll: a press it counted no longer counts. Called by the game after each PollInput.
 void EndKeyPoll();
 
-// Whether a poll now would find every key up and forget nothing: none held, none pressed since
-// the last poll, no poll under way. Asked by the game before the frame loop sleeps.
-bool KeysAtRest();
+// Whether `key` may count as down at a poll now: held, or pressed since the last poll. Asked by
+// the game before the frame loop sleeps, outside any poll.
+bool KeyMayCount(int32_t key);
 
 // The oldest key-down a pad made that has not been taken; false when none waits. Each control
 // newly pushed makes one. Taken by the journal before the platform's own messages.
