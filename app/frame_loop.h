@@ -27,9 +27,13 @@ struct LoopClocks {
     uint32_t input = 0;
 };
 
-// Which of the three timed operations would change nothing if it ran now, before any message.
+// What a timed operation would do if it ran now, before any message: change nothing; change only
+// what the frames after it show; or something at once, on the screen or in the speakers.
+enum class StepEffect { kNothing, kShownLater, kAtOnce };
+
+// That for each of the three: a frame changes nothing or shows at once.
 struct LoopRest {
-    bool draw, poll, gravity;
+    StepEffect draw, poll, gravity;
 };
 
 // From now on the loop asks `restOfSteps` before it sleeps, and tells the backend how long it

@@ -65,25 +65,27 @@ void PollKeys()
     EndKeyPoll();
 }
 
-// Whether a poll now would change nothing that a frame, a sound or another step reads: in the
-// menu it reads no key; in play, Esc would open the menu, a soft drop's sound may stop, and Down,
-// Left and Right may move a piece that can move. What it forgets of the presses is the key
-// latch's alone, and it does that as well when it runs late.
-bool PollChangesNothing()
+// What a poll now would do: in the menu it reads no key; in play, a soft drop's sound may stop at
+// once, and Esc would open the menu and Down, Left and Right move a piece that can move, which the
+// next frame shows. What it forgets of the presses is the key latch's alone, and it does that
+// as well when it runs late.
+StepEffect PollEffect()
 {
     if (g_inMenu != 0)
-        return true;
-    if (KeyMayCount(kKeyEscape) || g_softDropSound != 0)
-        return false;
-    return !CanMovePiece() || !(KeyMayCount(kKeyDown) || KeyMayCount(kKeyLeft) || KeyMayCount(kKeyRight));
+        return StepEffect::kNothing;
+    if (g_softDropSound != 0)
+        return StepEffect::kAtOnce;
+    const bool moves = CanMovePiece() && (KeyMayCount(kKeyDown) || KeyMayCount(kKeyLeft) || KeyMayCount(kKeyRight));
+    return KeyMayCount(kKeyEscape) || moves ? StepEffect::kShownLater : StepEffect::kNothing;
 }
 
-// Which steps would change nothing now: a frame that would be the one shown, a poll as above,
-// gravity outside play.
+// What each step would do now: a frame shows at once unless it would be the one shown; a poll as
+// above; gravity moves what the next frame shows, in play only.
 LoopRest RestOfSteps()
 {
     const bool playing = g_inMenu == 0 && g_paused == 0 && g_gameOver == 0;
-    return {FrameAtRest(), PollChangesNothing(), !playing};
+    return {FrameAtRest() ? StepEffect::kNothing : StepEffect::kAtOnce, PollEffect(),
+            playing ? StepEffect::kShownLater : StepEffect::kNothing};
 }
 
 void DrawFrameAndNoteChecksum(WindowHandle window)
