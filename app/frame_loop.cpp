@@ -46,7 +46,15 @@
 namespace {
 
 LoopRest (*g_restOfSteps)() = nullptr;
-uint32_t g_restMs = 0;
+
+// The wait under way, for LoopRestMs: what it was due for, and the clocks and steps, asked only
+// when the backend asks (a wait that goes on at once never does).
+struct WaitUnderWay {
+    const LoopClocks* clocks;
+    const LoopSteps* steps;
+    uint32_t now, dueMs;
+};
+const WaitUnderWay* g_wait = nullptr;
 
 // A run of passes that change nothing ends within this long, so that a recording is never
 // further behind its game than this and its quarter second of flushing.
@@ -111,7 +119,10 @@ uint32_t RestMsPast(const LoopClocks& clocks, const LoopSteps& steps, uint32_t n
 
 void AskRestOfSteps(LoopRest (*restOfSteps)()) { g_restOfSteps = restOfSteps; }
 
-uint32_t LoopRestMs() { return g_restMs; }
+uint32_t LoopRestMs()
+{
+    return g_wait != nullptr ? RestMsPast(*g_wait->clocks, *g_wait->steps, g_wait->now, g_wait->dueMs) : 0;
+}
 
 bool RunLoopPass(WindowHandle window, const LoopSteps& steps, LoopClocks& clocks, int32_t* exitCode)
 {
@@ -136,9 +147,10 @@ bool RunLoopPass(WindowHandle window, const LoopSteps& steps, LoopClocks& clocks
         const uint32_t now = TickCount();
         const uint32_t dueMs = std::min({MsUntilDue(clocks.frame, kFrameMs, now), MsUntilDue(clocks.input, kInputMs, now),
                                          MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now)});
-        g_restMs = RestMsPast(clocks, steps, now, dueMs);
+        const WaitUnderWay wait = {&clocks, &steps, now, dueMs};
+        g_wait = &wait;
         WaitForMessage(now + dueMs);
-        g_restMs = 0;
+        g_wait = nullptr;
     }
     return false;
 }
