@@ -7,6 +7,9 @@
 # `tool ARGS...` and `named PATH`, the name the program gives a file in its messages.
 platform=$1 tool_program=$2
 if [ "$platform" = windows ]; then
+    # The prefix's own %APPDATA% is the other tests' on the prefix, which take it in turn: this
+    # test leaves it alone.
+    KEEP_PLAYERS_FILES=1
     source "$(dirname "${BASH_SOURCE[0]}")/../e2e/wine_session.sh"
     start_display
     work=$WORK
