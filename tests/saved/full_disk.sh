@@ -23,7 +23,7 @@ for row in "${cases[@]}"; do
     printf 'lodestack scores 1\n%s\n' "$game" > "$scores"
     before=$(cat "$scores")
     # The game of 700 enters second, after the one of 5000, in the table it could not write.
-    entered=$(LD_PRELOAD=$library FULL_DISK_FAILS=$fails FULL_DISK_FOLDER=$folder ASAN_OPTIONS=verify_asan_link_order=0 \
+    entered=$(LD_PRELOAD=$library FULL_DISK_FAILS=$fails FULL_DISK_FOLDER=$folder ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
         tool enter 1 700 2> "$work/said")
     code=$?
     [ "$code" = 0 ] && [ "$entered" = 2 ] || fail "$name: exit $code, entered at '$entered', not 2"
