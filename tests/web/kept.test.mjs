@@ -153,7 +153,10 @@ test('with the page\'s setting off, nothing is read or written', async () => {
     const choosing = await session.open('index.html');
     await firstFrame(choosing);
     const before = await storedFiles(choosing);
-    await clickOn(choosing, '#keeping input');
+    await pressKey(choosing, 'Escape');
+    await pressKey(choosing, 'Enter');  // Exit, and the choice under Play again
+    await choosing.waitFor(`!document.getElementById('ended').hidden`, 10);
+    await clickOn(choosing, '#keep');
     assert.equal(await choosing.evaluate(`localStorage.getItem('lodestack-keep-nothing')`), 'yes');
     await choosing.close();
 
