@@ -296,3 +296,17 @@ export const shownChecksums = page => page.evaluate(`(() => {
         return 'lanes8:' + total.toString(16).padStart(16, '0');
     });
 })()`);
+
+// The files the browser keeps for the page, by path, as text.
+export const kStoredFiles = `new Promise((resolve, reject) => {
+    const opening = indexedDB.open('lodestack', 1);
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+        const all = opening.result.transaction('files').objectStore('files').getAll();
+        all.onsuccess = () => {
+            opening.result.close();
+            resolve(Object.fromEntries(all.result.map(({ path, bytes }) => [path, new TextDecoder().decode(bytes)])));
+        };
+    };
+})`;
+export const storedFiles = page => page.evaluate(kStoredFiles);

@@ -11,8 +11,8 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, differs, firstFrame, goldenRgb, kWell, pressKey,
-    shownChecksums, sleep, startSession, watchFramesFromTheStart,
+    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, differs, firstFrame, goldenRgb, kStoredFiles, kWell,
+    pressKey, shownChecksums, sleep, startSession, storedFiles, watchFramesFromTheStart,
 } from './game_page.mjs';
 
 const kLinuxProgram = process.env.LODESTACK_LINUX_PROGRAM;
@@ -30,20 +30,6 @@ after(async () => {
     if (scratch)
         rmSync(scratch, { recursive: true, force: true });
 });
-
-// The files the browser keeps for the page, by path, as text.
-const kStoredFiles = `new Promise((resolve, reject) => {
-    const opening = indexedDB.open('lodestack', 1);
-    opening.onerror = () => reject(opening.error);
-    opening.onsuccess = () => {
-        const all = opening.result.transaction('files').objectStore('files').getAll();
-        all.onsuccess = () => {
-            opening.result.close();
-            resolve(Object.fromEntries(all.result.map(({ path, bytes }) => [path, new TextDecoder().decode(bytes)])));
-        };
-    };
-})`;
-const storedFiles = page => page.evaluate(kStoredFiles);
 
 const forgetStored = page => page.evaluate(`new Promise((resolve, reject) => {
     const opening = indexedDB.open('lodestack', 1);
