@@ -168,3 +168,21 @@ test('with the page\'s setting off, nothing is read or written', async () => {
     await page.evaluate(`localStorage.clear()`);
     await page.close();
 });
+
+// Two tabs on one origin: what one keeps reaches the game in the other at once, so that its next
+// save reads the files as they now stand.
+test('a file kept in one tab reaches the game in another', async () => {
+    await keepVolumeSeventy();
+    const [one, other] = [await session.open('index.html'), await session.open('index.html')];
+    await firstFrame(one);
+    await firstFrame(other);
+    const settingsIn = page => page.evaluate(`Module.FS.readFile('${kSettingsPath}', { encoding: 'utf8' })`);
+    assert.match(await settingsIn(other), /^volume 7$/m);
+    await pressKey(one, 'Digit9');
+    await other.waitFor(`/^volume 6$/m.test(Module.FS.readFile('${kSettingsPath}', { encoding: 'utf8' }))`, 10);
+    assert.equal(await settingsIn(other), await settingsIn(one));
+    for (const page of [one, other]) {
+        assert.deepEqual(complaints(page), []);
+        await page.close();
+    }
+});
