@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The player's files on the page, in headless Chromium: the choices a game changes are kept in
 // the browser, and the next game opens with them; its recording carries them, so that it plays
-// to the same lines with nothing kept; storage refused gets a note and the game plays; and with
-// the page's setting off nothing is read or written.
+// to the same lines with nothing kept; storage refused, at the start or at a write, gets a note
+// and the game plays; with the page's setting off nothing is read or written; and what one tab
+// keeps reaches the game in another.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -132,6 +133,26 @@ test('storage refused: a note on the page, and the game plays keeping nothing', 
             assert.deepEqual(complaints(page), []);
             await page.close();
         });
+});
+
+// A write the browser gives up as the game keeps its files, as at its quota: the note, the files
+// kept before as they were, and the game going on.
+test('a write the browser refuses: a note on the page, the files kept before stay, and the game plays', async () => {
+    await keepVolumeSeventy();
+    const page = await session.open('index.html');
+    const menu = await firstFrame(page);
+    const before = await storedFiles(page);
+    await page.evaluate(`IDBObjectStore.prototype.put = function () { this.transaction.abort(); }`);
+    await pressKey(page, 'Digit9');
+    await page.waitFor(`!document.getElementById('kept-note').hidden`, 10);
+    assert.equal(await noteShown(page), 'Scores and settings cannot be kept in this browser (AbortError): ' +
+                                        'the game plays on, and keeps nothing.');
+    assert.deepEqual(await storedFiles(page), before);
+    await pressKey(page, 'Enter');
+    await sleep(0.5);
+    assert.ok(differs(await canvasRgb(page), menu, kWell), 'no game started');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
 });
 
 test('with the page\'s setting off, nothing is read or written', async () => {
