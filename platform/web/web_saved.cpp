@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The seam's saved folder lock on the page. The program is its tab's one thread, and no other
-// run in the tab reads or writes the files meanwhile; letting go of the lock hands the folder,
-// as it now stands, to the page, which keeps it in the browser's storage (platform/web/index.html).
+// The seam's saved folder lock on the page. Each run of the program has its files to itself, in
+// its memory, and one thread, so the lock keeps nobody out; letting go of it hands the folder, as
+// the run has written it, to the page, which keeps it in the browser's storage
+// (platform/web/index.html).
 #include <emscripten.h>
 
 #include "seam/saved.h"
