@@ -207,3 +207,29 @@ test('a file kept in one tab reaches the game in another', async () => {
         await page.close();
     }
 });
+
+// Another tab's file kept in the moment before this tab writes its own, its word not yet come:
+// this tab's write finds it and leaves it whole, says so, and takes it.
+test('a file another tab kept a moment before is never written over', async () => {
+    await keepVolumeSeventy();
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    const theirs = 'lodestack settings 1\nstart-level 5\ndifficulty hard\nsound on\nvolume 3\n';
+    await page.evaluate(`new Promise(resolve => {
+        const opening = indexedDB.open('lodestack', 1);
+        opening.onsuccess = () => {
+            const putting = opening.result.transaction('files', 'readwrite');
+            putting.objectStore('files').put({ path: '${kSettingsPath}', stamp: 'another tab',
+                                               bytes: new TextEncoder().encode(${JSON.stringify(theirs)}) });
+            putting.oncomplete = () => resolve(opening.result.close());
+        };
+    })`);
+    await pressKey(page, 'Digit9');
+    await page.waitFor(`document.querySelector('#messages .line') !== null`, 10);
+    assert.deepEqual(await page.evaluate(`Array.from(document.querySelectorAll('#messages .line'), line => line.textContent)`),
+                     [`Lodestack: ${kSettingsPath} was changed in another tab at the same moment; that one is kept, not this one`]);
+    assert.equal((await storedFiles(page))[kSettingsPath], theirs);
+    await page.waitFor(`Module.FS.readFile('${kSettingsPath}', { encoding: 'utf8' }) === ${JSON.stringify(theirs)}`, 10);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
