@@ -11,7 +11,9 @@ import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { openPage, serveFiles, startBrowser } from './browser.mjs';
-import { compareRgb, complaints, firstFrame, kStoredFiles, pageGoldenRgb, pressKey, storedFiles } from './game_page.mjs';
+import {
+    compareRgb, complaints, firstFrame, keepAsAnotherTab, kStoredFiles, pageGoldenRgb, pressKey, storedFiles,
+} from './game_page.mjs';
 
 const kSite = process.env.LODESTACK_WEB_SITE;
 const kPageIcons = fileURLToPath(new URL('../../res/page/', import.meta.url));
@@ -160,15 +162,7 @@ test('the scores and the settings kept stay through a reload and a new build', a
     for (let step = 0; step < 3; ++step)
         await pressKey(page, 'Digit9');  // the volume from 100% to 70%
     await page.waitFor(`${kStoredFiles}.then(files => /^volume 7$/m.test(files[${JSON.stringify(settings)}] ?? ''))`, 10);
-    await page.evaluate(`new Promise(resolve => {
-        const opening = indexedDB.open('lodestack', 1);
-        opening.onsuccess = () => {
-            const putting = opening.result.transaction('files', 'readwrite');
-            putting.objectStore('files').put({ path: ${JSON.stringify(scores)}, stamp: 'by the test',
-                                               bytes: new TextEncoder().encode(${JSON.stringify(table)}) });
-            putting.oncomplete = () => resolve(opening.result.close());
-        };
-    })`);
+    await keepAsAnotherTab(page, scores, table, 'by the test');
     const kept = await storedFiles(page);
     assert.equal(kept[scores], table);
 

@@ -12,8 +12,8 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, differs, firstFrame, goldenRgb, kStoredFiles, kWell,
-    pressKey, shownChecksums, sleep, startSession, storedFiles, watchFramesFromTheStart,
+    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, differs, firstFrame, goldenRgb, keepAsAnotherTab,
+    kStoredFiles, kWell, pressKey, shownChecksums, sleep, startSession, storedFiles, watchFramesFromTheStart,
 } from './game_page.mjs';
 
 const kLinuxProgram = process.env.LODESTACK_LINUX_PROGRAM;
@@ -215,15 +215,7 @@ test('a file another tab kept a moment before is never written over', async () =
     const page = await session.open('index.html');
     await firstFrame(page);
     const theirs = 'lodestack settings 1\nstart-level 5\ndifficulty hard\nsound on\nvolume 3\n';
-    await page.evaluate(`new Promise(resolve => {
-        const opening = indexedDB.open('lodestack', 1);
-        opening.onsuccess = () => {
-            const putting = opening.result.transaction('files', 'readwrite');
-            putting.objectStore('files').put({ path: '${kSettingsPath}', stamp: 'another tab',
-                                               bytes: new TextEncoder().encode(${JSON.stringify(theirs)}) });
-            putting.oncomplete = () => resolve(opening.result.close());
-        };
-    })`);
+    await keepAsAnotherTab(page, kSettingsPath, theirs, 'another tab');
     await pressKey(page, 'Digit9');
     await page.waitFor(`document.querySelector('#messages .line') !== null`, 10);
     assert.deepEqual(await page.evaluate(`Array.from(document.querySelectorAll('#messages .line'), line => line.textContent)`),
