@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The seam's saved files: what the game asks of the system to keep the player's files (the best
 // scores, the choices) whole through a crash, a full disk and two programs at once.
-// platform/posix and platform/win32 each define these; one is chosen at link time. What to keep,
-// when, and what a damaged file means is decided above (saved/).
+// platform/posix and platform/win32 each define these, and on the page platform/posix with the
+// lock of platform/web; one is chosen at link time. What to keep, when, and what a damaged file
+// means is decided above (saved/).
 #pragma once
 
 #include <cstddef>
@@ -38,8 +39,9 @@ bool MoveFileAside(const std::string& path, const std::string& aside);
 bool SomethingAt(const std::string& path);
 
 // The folder's lock, held by one program at a time: taken before a file of it is read to be
-// merged and written, let go once it is written. Waits while another program holds it. False,
-// with errno set, when the lock cannot be made.
+// merged and written, let go once it is written. Waits while another program holds it (on the
+// page, where each run has its files to itself, letting go hands the folder to the page to
+// keep). False, with errno set, when the lock cannot be made.
 struct FolderLock {
     intptr_t handle = -1;
 };

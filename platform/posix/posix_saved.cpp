@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The seam's saved files on a POSIX system: the XDG folders, a new file synced and renamed over
-// the old with its folder synced, and the folder's lock with flock.
+// the old with its folder synced.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,28 +198,4 @@ bool SomethingAt(const std::string& path)
 {
     struct stat status = {};
     return lstat(path.c_str(), &status) == 0;
-}
-
-bool LockSavedFolder(const std::string& folder, FolderLock* lock)
-{
-    const std::string name = folder + "lock";
-    const int descriptor = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor < 0)
-        return false;
-    while (flock(descriptor, LOCK_EX) != 0)
-        if (errno != EINTR) {
-            const int error = errno;
-            close(descriptor);
-            return FailKeeping(error);
-        }
-    lock->handle = descriptor;
-    return true;
-}
-
-void UnlockSavedFolder(FolderLock* lock)
-{
-    if (lock->handle < 0)
-        return;
-    close(static_cast<int>(lock->handle));  // closing lets go of the lock
-    lock->handle = -1;
 }

@@ -242,3 +242,83 @@ export async function firstFrame(page) {
 // reading a canvas often is about the tests' own reads.
 export const complaints = page => page.console.filter(entry =>
     ['error', 'warning', 'exception', 'assert'].includes(entry.level) && !entry.text.includes('willReadFrequently'));
+
+// Frames shown on the page's canvas from now on, each as its checksum; a menu's footer is the
+// page's own, and is taken for the other programs' before the checksum.
+const kWatchFrames = `(() => {
+    window.shownFrames = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        put.apply(this, args);
+        if (this.canvas.isConnected)
+            window.shownFrames.push(this.getImageData(0, 0, 480, 480).data);
+    };
+})()`;
+export const watchFrames = page => page.evaluate(kWatchFrames);
+// The same, from the page's first script on: for `beforeLoad`.
+export const watchFramesFromTheStart = page => page.send('Page.addScriptToEvaluateOnNewDocument', { source: kWatchFrames });
+
+const kRes = fileURLToPath(new URL('../../res/', import.meta.url));
+const kFooterRows = 40;  // the menu background's last rows, which no menu screen covers
+const footerOf = picture => picture.subarray(picture.length - kFooterRows * 480 * 3).toString('base64');
+
+export const shownChecksums = page => page.evaluate(`(() => {
+    const decode = text => Uint8Array.from(atob(text), c => c.charCodeAt(0));
+    const pageFooter = decode('${footerOf(pictureRgb(join(kRes, 'page', 'menu_background.bmp')))}');
+    const commonFooter = decode('${footerOf(pictureRgb(join(kRes, 'menu_background.bmp')))}');
+    const footerAt = 480 * 3 * (480 - ${kFooterRows});
+    return window.shownFrames.map(rgba => {
+        const rgb = new Uint8Array(480 * 480 * 3);
+        for (let from = 0, to = 0; from < rgba.length; from += 4, to += 3)
+            rgb.set(rgba.subarray(from, from + 3), to);
+        if (pageFooter.every((byte, i) => rgb[footerAt + i] === byte))
+            rgb.set(commonFooter, footerAt);
+        // The checksum as app/checksums.h defines it, worked out here apart from the game's code:
+        // pixels 0x00RRGGBB two to a 64-bit word, the words in turn to eight lanes, folded at the end.
+        const kMask = (1n << 64n) - 1n, kFactor = 0x9E3779B97F4A7C15n;
+        const mix = value => {
+            value ^= value >> 33n;
+            value = (value * 0xFF51AFD7ED558CCDn) & kMask;
+            value ^= value >> 33n;
+            value = (value * 0xC4CEB9FE1A85EC53n) & kMask;
+            return value ^ (value >> 33n);
+        };
+        const lanes = Array.from({ length: 8 }, (_, i) => (kFactor * BigInt(i + 1)) & kMask);
+        const pixel = at => (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
+        let words = 0;
+        for (let at = 0; at < rgb.length; at += 6, ++words) {
+            const word = BigInt(pixel(at)) | (BigInt(pixel(at + 3)) << 32n);
+            lanes[words % 8] = ((lanes[words % 8] ^ word) * kFactor) & kMask;
+        }
+        let total = BigInt(words);
+        for (const lane of lanes)
+            total = mix(total ^ lane);
+        return 'lanes8:' + total.toString(16).padStart(16, '0');
+    });
+})()`);
+
+// The files the browser keeps for the page, by path, as text.
+export const kStoredFiles = `new Promise((resolve, reject) => {
+    const opening = indexedDB.open('lodestack', 1);
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+        const all = opening.result.transaction('files').objectStore('files').getAll();
+        all.onsuccess = () => {
+            opening.result.close();
+            resolve(Object.fromEntries(all.result.map(({ path, bytes }) => [path, new TextDecoder().decode(bytes)])));
+        };
+    };
+})`;
+export const storedFiles = page => page.evaluate(kStoredFiles);
+
+// Puts `text` in the browser's storage as the file `path`, as another tab keeps it, with the
+// stamp `stamp`, and tells no other tab.
+export const keepAsAnotherTab = (page, path, text, stamp) => page.evaluate(`new Promise(resolve => {
+    const opening = indexedDB.open('lodestack', 1);
+    opening.onsuccess = () => {
+        const putting = opening.result.transaction('files', 'readwrite');
+        putting.objectStore('files').put({ path: ${JSON.stringify(path)}, stamp: ${JSON.stringify(stamp)},
+                                           bytes: new TextEncoder().encode(${JSON.stringify(text)}) });
+        putting.oncomplete = () => resolve(opening.result.close());
+    };
+})`);

@@ -11,7 +11,9 @@ import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { openPage, serveFiles, startBrowser } from './browser.mjs';
-import { compareRgb, complaints, firstFrame, pageGoldenRgb } from './game_page.mjs';
+import {
+    compareRgb, complaints, firstFrame, keepAsAnotherTab, kStoredFiles, pageGoldenRgb, pressKey, storedFiles,
+} from './game_page.mjs';
 
 const kSite = process.env.LODESTACK_WEB_SITE;
 const kPageIcons = fileURLToPath(new URL('../../res/page/', import.meta.url));
@@ -125,22 +127,54 @@ test('with the network off and the server stopped, a reload plays', async () => 
     await page.close();
 });
 
-// A new build: another worker, as any change to a file makes one, and another page.
-test('a new build served is taken, and the old one\'s files are thrown away', async () => {
-    const { origin, site } = await serveCopy('updated');
-    const page = await openInstalled(origin);
+// A new build: another worker, as any change to a file makes one, and another page; once the
+// old worker has found the new one, the page reloaded is the new build's.
+async function serveNewBuild(page, site) {
     const [oldCache] = await cacheNames(page);
     const newCache = 'lodestack-0.0.0-a-new-build';
     const worker = join(site, 'service-worker.js');
     writeFileSync(worker, readFileSync(worker, 'utf8').replace(oldCache, newCache));
     const index = join(site, 'index.html');
     writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Lodestack</title>', '<title>Lodestack, again</title>'));
-
-    await reload(page);  // the old worker answers it, and finds the new one
+    await reload(page);
     await page.waitFor(`caches.keys().then(names => names.join() === ${JSON.stringify(newCache)})`, 20);
     await reload(page);
     await firstFrame(page);
     assert.equal(await page.evaluate('document.title'), 'Lodestack, again');
+}
+
+test('a new build served is taken, and the old one\'s files are thrown away', async () => {
+    const { origin, site } = await serveCopy('updated');
+    const page = await openInstalled(origin);
+    await serveNewBuild(page, site);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// The player's files are the browser's own storage, which the worker never touches: a table of
+// scores kept beside the settings the game wrote, through a reload and a new build.
+test('the scores and the settings kept stay through a reload and a new build', async () => {
+    const { origin, site } = await serveCopy('keeping');
+    const page = await openInstalled(origin);
+    const settings = '/home/web_user/.config/lodestack/settings';
+    const scores = '/home/web_user/.local/share/lodestack/scores';
+    const table = 'lodestack scores 1\neasy 48200 6 61 2026-12-19T08:30:37Z -\n';
+    for (let step = 0; step < 3; ++step)
+        await pressKey(page, 'Digit9');  // the volume from 100% to 70%
+    await page.waitFor(`${kStoredFiles}.then(files => /^volume 7$/m.test(files[${JSON.stringify(settings)}] ?? ''))`, 10);
+    await keepAsAnotherTab(page, scores, table, 'by the test');
+    const kept = await storedFiles(page);
+    assert.equal(kept[scores], table);
+
+    const inTheGame = () => page.evaluate(`Object.fromEntries([${JSON.stringify(settings)}, ${JSON.stringify(scores)}]
+        .map(path => [path, Module.FS.readFile(path, { encoding: 'utf8' })]))`);
+    const expected = { [settings]: kept[settings], [scores]: table };
+    await reload(page);
+    await firstFrame(page);
+    assert.deepEqual(await inTheGame(), expected, 'after a reload');
+    await serveNewBuild(page, site);
+    assert.deepEqual(await storedFiles(page), kept);
+    assert.deepEqual(await inTheGame(), expected, 'after a new build');
     assert.deepEqual(complaints(page), []);
     await page.close();
 });

@@ -10,17 +10,15 @@ import { mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from '
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { constants, deflateSync, inflateSync } from 'node:zlib';
-import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import {
     canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, firstFrame, goldenRgb, holdKey, kEmptyWell,
-    pictureRgb, pieceCells, pressKey, sleep, startSession,
+    pictureRgb, pieceCells, pressKey, shownChecksums, sleep, startSession, watchFrames,
 } from './game_page.mjs';
 
 const kReplays = process.env.LODESTACK_REPLAYS_DIR;
 const kLinuxProgram = process.env.LODESTACK_LINUX_PROGRAM;
-const kRes = fileURLToPath(new URL('../../res/', import.meta.url));
 const kMarkup = '<img src=x onerror=alert(1)>';
 
 let session, scratch;
@@ -169,56 +167,6 @@ test('a recording saved in the middle of a game is whole up to that moment', asy
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
-
-// Frames shown on the page's canvas from now on, each as its checksum; a menu's footer is the
-// page's own, and is taken for the other programs' before the checksum.
-const watchFrames = page => page.evaluate(`(() => {
-    window.shownFrames = [];
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-        put.apply(this, args);
-        if (this.canvas.isConnected)
-            window.shownFrames.push(this.getImageData(0, 0, 480, 480).data);
-    };
-})()`);
-
-const kFooterRows = 40;  // the menu background's last rows, which no menu screen covers
-const footerOf = picture => picture.subarray(picture.length - kFooterRows * 480 * 3).toString('base64');
-
-const shownChecksums = page => page.evaluate(`(() => {
-    const decode = text => Uint8Array.from(atob(text), c => c.charCodeAt(0));
-    const pageFooter = decode('${footerOf(pictureRgb(join(kRes, 'page', 'menu_background.bmp')))}');
-    const commonFooter = decode('${footerOf(pictureRgb(join(kRes, 'menu_background.bmp')))}');
-    const footerAt = 480 * 3 * (480 - ${kFooterRows});
-    return window.shownFrames.map(rgba => {
-        const rgb = new Uint8Array(480 * 480 * 3);
-        for (let from = 0, to = 0; from < rgba.length; from += 4, to += 3)
-            rgb.set(rgba.subarray(from, from + 3), to);
-        if (pageFooter.every((byte, i) => rgb[footerAt + i] === byte))
-            rgb.set(commonFooter, footerAt);
-        // The checksum as app/checksums.h defines it, worked out here apart from the game's code:
-        // pixels 0x00RRGGBB two to a 64-bit word, the words in turn to eight lanes, folded at the end.
-        const kMask = (1n << 64n) - 1n, kFactor = 0x9E3779B97F4A7C15n;
-        const mix = value => {
-            value ^= value >> 33n;
-            value = (value * 0xFF51AFD7ED558CCDn) & kMask;
-            value ^= value >> 33n;
-            value = (value * 0xC4CEB9FE1A85EC53n) & kMask;
-            return value ^ (value >> 33n);
-        };
-        const lanes = Array.from({ length: 8 }, (_, i) => (kFactor * BigInt(i + 1)) & kMask);
-        const pixel = at => (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
-        let words = 0;
-        for (let at = 0; at < rgb.length; at += 6, ++words) {
-            const word = BigInt(pixel(at)) | (BigInt(pixel(at + 3)) << 32n);
-            lanes[words % 8] = ((lanes[words % 8] ^ word) * kFactor) & kMask;
-        }
-        let total = BigInt(words);
-        for (const lane of lanes)
-            total = mix(total ^ lane);
-        return 'lanes8:' + total.toString(16).padStart(16, '0');
-    });
-})()`);
 
 test('a kept replay dropped on the page plays there, at its pace, to the frames of its lines', async () => {
     const page = await session.open('index.html');
