@@ -43,6 +43,10 @@ kill "$OTHER_PID"
 sleep 0.2
 xdo key space
 sleep 6                                 # more than the stack needs to reach the top
+screenshot "$WORK/over.png"
+# The game over shows the best scores, the player's files being kept.
+[ "$(differing_pixels "$WORK/over.png" "$GOLDEN/scores/marked_at_place_3.bmp" 440x40+20+12)" = 0 ] ||
+    fail "no best scores after a while at level 99"
 quit_through_menu
 
 frames=$(grep -c '^[0-9]' live.txt)
