@@ -225,6 +225,7 @@ TEST_F(GoldenFrames, TheBestScores)
         uint32_t score;  // of the game just over
     } cases[] = {
         {"scores/marked_at_place_3", kScoresAtGameOver, true, 3, 3, 52000},
+        {"scores/not_among_the_ten_best", kScoresAtGameOver, true, 1, 0, 750},
     };
     for (const auto& c : cases) {
         ResetToGoldenStart();
