@@ -226,6 +226,7 @@ TEST_F(GoldenFrames, TheBestScores)
     } cases[] = {
         {"scores/marked_at_place_3", kScoresAtGameOver, true, 3, 3, 52000},
         {"scores/not_among_the_ten_best", kScoresAtGameOver, true, 1, 0, 750},
+        {"scores/none_kept_yet", kScoresFromTitle, true, 2, 0, 0},
     };
     for (const auto& c : cases) {
         ResetToGoldenStart();
