@@ -71,7 +71,7 @@ const ScoresColumns kScoresColumns = {58, 176, 236, 296, 316, 410, 10, 424};
 // The footer's first line over the menu background's, one a row in its sheet: the title menu's,
 // then the best scores' from the title menu and at a game over.
 constexpr int32_t kFooterLineY = 442, kFooterLineHeight = 16;
-constexpr int32_t kScoresFooter = 1, kGameOverScoresFooter = 2;
+constexpr int32_t kTitleFooter = 0, kScoresFooter = 1, kGameOverScoresFooter = 2;
 
 // The sound's notices, one under another in their sheet: Sound off, Sound on, then the volume
 // from off to 100%, a row a tenth.
@@ -187,6 +187,7 @@ void DrawMenu()
     Add(g_menuBackground, 0, 0, {0, 0, kFrameWidth, kFrameHeight});
     Add(g_menuSheet, 0, g_menuPanelY, {kMenuPanelAt.x, kMenuPanelAt.y, kMenuPanelWidth, kMenuPanelHeight});
     if (g_menuScreen == kScreenMain) {
+        DrawFooterLine(kTitleFooter);
         const MarkerPos left = g_menuArrowLeft[g_menuCursor];
         const MarkerPos right = g_menuArrowRight[g_menuCursor];
         Copy({left.x, left.y}, kMainLeftMarker, g_menuSheet);

@@ -177,7 +177,8 @@ const watchFrames = page => page.evaluate(`(() => {
     };
 })()`);
 
-const kFooterRows = 40;  // the menu background's last rows, which no menu screen covers
+// The menu background's last rows, under the footer's first line, which no menu screen covers.
+const kFooterRows = 22;
 const footerOf = picture => picture.subarray(picture.length - kFooterRows * 480 * 3).toString('base64');
 
 const shownChecksums = page => page.evaluate(`(() => {
