@@ -2,6 +2,7 @@
 // The settings and the best scores, between the game's state and the player's files.
 #include "app/keep.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/playfield.h"
@@ -18,12 +19,42 @@ constexpr const char* kScoresName = "scores";
 Settings g_settingsKept;          // as last read or written
 bool g_settingsWritable = true;   // false once a later build's file was found: it is left alone
 int32_t g_lastPlace = 0;
+// The best scores as the last game over's entry read and left them, for the table it shows: the
+// place it entered at is a place in these, whatever another program on the profile enters
+// meanwhile, and a file that could not be read is said once.
+std::vector<KeptGame> g_gamesAtLastEntry;
+bool g_lastEntryRead = false;
 
 Settings SettingsNow(const Settings& window)
 {
     const SoundChoice sound = CurrentSoundChoice();
     return {static_cast<int32_t>(g_startLevel), g_difficulty, sound.muted, sound.volumeTenths,
             window.scale, window.placeKept, window.placeX, window.placeY};
+}
+
+// What the best scores' file at `path` holds: its games; whether it may be written, and whether
+// it must be, the games read from a damaged file going on in a whole file of their own. A file
+// that a later build wrote is left alone, said with `newerSaid`.
+std::vector<KeptGame> ReadKeptGames(const std::string& path, bool* writable, bool* rewrite, const char* newerSaid)
+{
+    std::vector<KeptGame> games;
+    std::string text, fault;
+    const SavedFile file = ReadSavedText(path, kMostScoresBytes, &text);
+    *writable = file != SavedFile::kBlocked;
+    *rewrite = false;
+    if (file != SavedFile::kText)
+        return games;
+    switch (ReadScores(text, &games, &fault)) {
+    case TextRead::kWhole: break;
+    case TextRead::kDamaged: *writable = *rewrite = SetAside(path, fault); break;
+    case TextRead::kNewer:
+        if (newerSaid != nullptr)
+            SayAboutSaved(path + ": " + fault + newerSaid);
+        *writable = false;
+        games.clear();
+        break;
+    }
+    return games;
 }
 
 }  // namespace
@@ -83,29 +114,17 @@ void KeepSettings(const Settings& window, bool atEnd)
 int32_t EnterFinishedGame()
 {
     g_lastPlace = 0;
-    std::string path, text, fault;
+    g_lastEntryRead = false;
+    std::string path;
     if (g_score == 0 || !SavedPath(SavedKind::kScores, kScoresName, &path))
         return 0;
     // Another program on the same profile may enter a game meanwhile: under the lock, the table
     // is read as it is now, the game entered into it and the whole written back.
     FolderLock lock = LockFolderOf(path);
-    std::vector<KeptGame> games;
-    bool rewrite = false;
-    const SavedFile file = ReadSavedText(path, kMostScoresBytes, &text);
-    bool writable = file != SavedFile::kBlocked;
-    if (file == SavedFile::kText) {
-        switch (ReadScores(text, &games, &fault)) {
-        case TextRead::kWhole: break;
-        case TextRead::kDamaged:
-            // The games it could read go on, in a whole file of their own.
-            writable = rewrite = SetAside(path, fault);
-            break;
-        case TextRead::kNewer:
-            SayAboutSaved(path + ": " + fault + "; it is left as it is, and this game is not entered");
-            writable = false;
-            break;
-        }
-    }
+    bool writable = false, rewrite = false;
+    std::vector<KeptGame>& games = g_gamesAtLastEntry;
+    games = ReadKeptGames(path, &writable, &rewrite, "; it is left as it is, and this game is not entered");
+    g_lastEntryRead = true;
     if (!writable) {
         UnlockSavedFolder(&lock);
         return 0;
@@ -119,3 +138,37 @@ int32_t EnterFinishedGame()
 }
 
 int32_t LastEnteredPlace() { return g_lastPlace; }
+
+bool KeptScoresTable(bool atGameOver, ScoresTable* table)
+{
+    table->enteredPlace = 0;
+    table->count = 0;
+    std::string path;
+    if (!SavedPath(SavedKind::kScores, kScoresName, &path))
+        return false;
+    std::vector<KeptGame> games;
+    if (atGameOver && g_lastEntryRead) {
+        games = g_gamesAtLastEntry;
+    } else {
+        FolderLock lock = LockFolderOf(path);
+        bool writable = false, rewrite = false;
+        // A later build's file, left alone, is an empty table, said where a game would enter it.
+        games = ReadKeptGames(path, &writable, &rewrite, nullptr);
+        if (rewrite)
+            WriteSavedText(path, WriteScores(games));
+        UnlockSavedFolder(&lock);
+    }
+    // Each difficulty's games together, best first, ten at most, as the screen lists them.
+    for (int32_t difficulty = 1; difficulty <= 6; ++difficulty) {
+        int32_t place = 0;
+        for (const KeptGame& game : games) {
+            if (game.difficulty != difficulty || place == kGamesKept)
+                continue;
+            place += 1;
+            TableGame& shown = table->games[table->count++];
+            shown = {difficulty, game.score, game.level, game.rows, {}, false};
+            std::copy_n(game.date.begin(), sizeof shown.date, shown.date);
+        }
+    }
+    return true;
+}

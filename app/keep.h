@@ -30,3 +30,8 @@ int32_t EnterFinishedGame();
 
 // The place the last game over entered at, 0 for none.
 int32_t LastEnteredPlace();
+
+// The best scores of every difficulty, none marked as watchable yet: as the player's file holds
+// them now, or `atGameOver` as the game over's entry just read and left them; false, and an
+// empty table, when the run keeps no files.
+bool KeptScoresTable(bool atGameOver, ScoresTable* table);

@@ -8,6 +8,7 @@
 
 #include "app/checksums.h"
 #include "app/keep.h"
+#include "app/kept_games.h"
 #include "app/options.h"
 #include "app/viewer.h"
 #include "game/gravity.h"
@@ -17,6 +18,7 @@
 #include "gfx/frame.h"
 #include "gfx/surface.h"
 #include "keys/keys.h"
+#include "menu/best_scores.h"
 #include "menu/menu.h"
 #include "replay/journal.h"
 #include "saved/store.h"
@@ -29,16 +31,59 @@ namespace {
 // with the settings.
 Settings g_windowKept;
 
+// Opens the best scores on the table the player's files hold, which reaches the game through the
+// journal: at a game over only where the run keeps files, so that a game over without them
+// plays as it always has.
+void ShowScores(ScoresOpened opened)
+{
+    ScoresTable table{};
+    const bool kept = KeptScoresTable(opened == kScoresAtGameOver, &table);
+    // Each difficulty's games come together, best first: a game's place counts from the first.
+    for (int32_t i = 0, place = 0; i < table.count; ++i) {
+        TableGame& game = table.games[i];
+        place = i > 0 && table.games[i - 1].difficulty == game.difficulty ? place + 1 : 1;
+        game.watchable = KeptGameWatchable(game.difficulty - 1, place);
+    }
+    table.enteredPlace = opened == kScoresAtGameOver ? LastEnteredPlace() : 0;
+    const bool shown = TableThroughJournal(kept, &table);
+    if (shown || opened == kScoresFromTitle)
+        OpenScores(opened, shown, shown ? table : ScoresTable{});
+}
+
+// Enter on the best scores: the game of the row chosen is watched, where its recording is kept
+// and this run keeps the player's files (a replay reads none).
+void WatchChosenGame()
+{
+    const int32_t place = ChosenPlace();
+    if (place == 0 || !SavedFilesKept())
+        return;
+    int32_t count = 0;
+    const TableGame* games = ShownGames(&count);
+    if (games[place - 1].watchable)
+        WatchKeptGame(g_scores.difficulty - 1, place);
+}
+
+// A key-down, a pad's A being Enter in the menu and on the best scores, and a turn in play.
+void HandleKey(int32_t key)
+{
+    if (key == kKeyPadA)
+        key = g_inMenu != 0 || ScoresShown() ? kKeyEnter : kKeyUp;
+    if (ScoresKeyOpens(key))
+        ShowScores(kScoresFromTitle);
+    else if (key == kKeyEnter && ScoresShown())
+        WatchChosenGame();
+    else if (!TakeScoresKey(key))
+        HandleKeyDown(key);
+}
+
 void HandleMessage(const Message& message)
 {
     switch (message.kind) {
     case MessageKind::kKeyDown:
         if (const SoundNotice notice = ChangeSoundByKey(message.value); notice != SoundNotice::kNone)
             ShowSoundNotice(notice);
-        else if (message.value == kKeyPadA)
-            HandleKeyDown(g_inMenu != 0 ? kKeyEnter : kKeyUp);
         else
-            HandleKeyDown(message.value);
+            HandleKey(message.value);
         break;
     case MessageKind::kRedraw: RedrawNextFrame(); break;
     case MessageKind::kFocusLost: PauseForLostFocus(); break;
@@ -49,13 +94,15 @@ void HandleMessage(const Message& message)
     KeepSettings(g_windowKept, false);
 }
 
-// A gravity step, after which a game just over enters the best scores.
+// A gravity step, after which a game just over enters the best scores, and they show.
 void GravityTickAndEnter()
 {
     const bool overBefore = g_gameOver != 0;
     GravityTick();
-    if (!overBefore && g_gameOver != 0)
-        EnterFinishedGame();
+    if (overBefore || g_gameOver == 0)
+        return;
+    EnterFinishedGame();
+    ShowScores(kScoresAtGameOver);
 }
 
 // A poll of the keys, after which the key state forgets the presses it counted.
@@ -203,6 +250,8 @@ void SetUpGame(WindowHandle window)
     g_pausePanel.LoadFromResource(g_instance, windowCanvas, IDB_PAUSE);
     g_menuSheet.LoadFromResource(g_instance, windowCanvas, IDB_MENU_SHEET);
     g_soundNotices.LoadFromResource(g_instance, windowCanvas, IDB_SOUND_NOTICES);
+    g_bestScores.LoadFromResource(g_instance, windowCanvas, IDB_BEST_SCORES);
+    g_footerLines.LoadFromResource(g_instance, windowCanvas, IDB_FOOTER_LINES);
     GiveBackWindowCanvas(window, windowCanvas);
 }
 

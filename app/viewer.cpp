@@ -27,6 +27,7 @@
 #include "game/spawn.h"
 #include "gfx/frame.h"
 #include "gfx/viewer_bar.h"
+#include "menu/best_scores.h"
 #include "menu/menu.h"
 #include "replay/journal.h"
 #include "sound/cues.h"
@@ -77,6 +78,7 @@ const StatePart kRulesState[] = {
     {&g_menuPanelY, sizeof g_menuPanelY},
     {&g_menuCursor, sizeof g_menuCursor},
     {&g_difficultyCursor, sizeof g_difficultyCursor},
+    {&g_scores, sizeof g_scores},
 };
 
 // The world at a pass boundary, `pass` passes into the replay.

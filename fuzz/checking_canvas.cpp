@@ -51,6 +51,8 @@ const PictureName kPictureNames[] = {
     {IDB_PAUSE, "the pause panel"},
     {IDB_MENU_BACKGROUND, "the menu background"},
     {IDB_MENU_SHEET, "the menu sheet"},
+    {IDB_BEST_SCORES, "the best scores' sheet"},
+    {IDB_FOOTER_LINES, "the footer lines"},
 };
 
 PlatformWindow g_window = {{"the window", nullptr}, {"the window", 480, 480, 0, std::vector<Pixel>(480 * 480)}, false};

@@ -411,6 +411,7 @@ void ExpectMenuFrame(const World& world)
     Expect(IDB_MENU_BACKGROUND, 0, 0, 0, 0, kFrameSide, kFrameSide);
     Expect(IDB_MENU_SHEET, 0, 150 * world.menuScreen, 143, 232, 198, 150);
     if (world.menuScreen == kScreenMain) {
+        Expect(IDB_FOOTER_LINES, 0, 0, 0, 442, kFrameSide, 16);  // the title menu's footer line
         const MarkerPos left = g_menuArrowLeft[world.menuCursor], right = g_menuArrowRight[world.menuCursor];
         Expect(IDB_MENU_SHEET, 0, 600, left.x, left.y, 13, 26);
         Expect(IDB_MENU_SHEET, 19, 600, right.x, right.y, 13, 26);

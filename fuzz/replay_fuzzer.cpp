@@ -40,6 +40,10 @@ void CheckRecord(const Record& record, const ReplayCursor& cursor)
             Fault("the state of key " + Number(static_cast<uint32_t>(record.key)) + ", not one the game records");
         return;
     case RecordKind::kMessage: break;
+    case RecordKind::kTable:
+        if (record.tick != 0 || record.key != 0 || record.down)
+            Fault("a table record that carries a tick or a key");
+        return;
     default: Fault("a record of kind " + Number(static_cast<uint32_t>(record.kind)));
     }
     const Message& message = record.message;
@@ -59,8 +63,54 @@ void CheckRecord(const Record& record, const ReplayCursor& cursor)
     }
 }
 
+// The records read, and the tables of those that are tables, in their order.
+struct Read {
+    std::vector<Record> records;
+    std::vector<ScoresTable> tables;
+};
+
+void CheckTable(const ScoresTable& table)
+{
+    if (table.enteredPlace < 0 || table.enteredPlace > 10 || table.count < 0 || table.count > kMostTableGames)
+        Fault("a table of " + Number(static_cast<uint32_t>(table.count)) + " games entered at " +
+              Number(static_cast<uint32_t>(table.enteredPlace)));
+    for (int32_t i = 0; i < table.count; ++i)
+        if (table.games[i].difficulty < 1 || table.games[i].difficulty > 6)
+            Fault("a table's game of difficulty " + Number(static_cast<uint32_t>(table.games[i].difficulty)));
+}
+
+bool SameTables(const std::vector<ScoresTable>& a, const std::vector<ScoresTable>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t k = 0; k < a.size(); ++k) {
+        if (a[k].enteredPlace != b[k].enteredPlace || a[k].count != b[k].count)
+            return false;
+        for (int32_t i = 0; i < a[k].count; ++i)
+            if (!(a[k].games[i] == b[k].games[i]))
+                return false;
+    }
+    return true;
+}
+
+// Writes what was read back with the replay writer, from the default header on.
+std::vector<uint8_t> WriteBack(const Read& read)
+{
+    ReplayWriter writer;
+    WriteHeader(writer, {});
+    size_t table = 0;
+    for (const Record& record : read.records) {
+        if (record.kind == RecordKind::kTable)
+            WriteTable(writer, read.tables[table++]);
+        else
+            WriteRecord(writer, record);
+    }
+    WriteHeldRepeats(writer);
+    return writer.bytes;
+}
+
 // Reads every record up to the end or the first fault, checking each step; true at a clean end.
-bool ReadAll(const uint8_t* bytes, size_t size, std::vector<Record>* records)
+bool ReadAll(const uint8_t* bytes, size_t size, Read* read)
 {
     ReplayCursor cursor;
     std::string fault;
@@ -79,7 +129,12 @@ bool ReadAll(const uint8_t* bytes, size_t size, std::vector<Record>* records)
                 Fault("a record read without the cursor moving on, at byte " + Number(cursor.offset));
             CheckCursor(cursor, before, bytes, size);
             CheckRecord(record, cursor);
-            records->push_back(record);
+            read->records.push_back(record);
+            if (record.kind == RecordKind::kTable) {
+                read->tables.emplace_back();
+                ReadTable(cursor, &read->tables.back());
+                CheckTable(read->tables.back());
+            }
             break;
         case ReadResult::kEnd:
             if (cursor.offset != size || cursor.repeatsLeft != 0)
@@ -103,16 +158,16 @@ bool ReadAll(const uint8_t* bytes, size_t size, std::vector<Record>* records)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<Record> records;
-    ReadAll(data, size, &records);
-    const std::vector<uint8_t> written = ReplayOf(records);
-    std::vector<Record> again;
+    Read read;
+    ReadAll(data, size, &read);
+    const std::vector<uint8_t> written = WriteBack(read);
+    Read again;
     if (!ReadAll(written.data(), written.size(), &again))
         Fault("what the writer wrote does not read to its end");
-    if (again != records)
-        Fault("the " + Number(records.size()) + " records read, written back, read as " + Number(again.size()) +
-              " others");
-    if (ReplayOf(again) != written)
+    if (again.records != read.records || !SameTables(again.tables, read.tables))
+        Fault("the " + Number(read.records.size()) + " records read, written back, read as " +
+              Number(again.records.size()) + " others");
+    if (WriteBack(again) != written)
         Fault("the same records written twice give other bytes");
     return 0;
 }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "game/playfield.h"
 #include "game/rows.h"
 #include "gfx/surface.h"
+#include "menu/best_scores.h"
 #include "menu/menu.h"
 #include "res/resource_ids.h"
 #include "sound/cues.h"
@@ -42,6 +44,35 @@ const Spot kScoreAt = {393, 393};       // units digit
 const Spot kLevelAt = {391, 241};       // units digit
 const Spot kSoundNoticeAt = {170, 3};   // over the frame's top edge, in the menu as in play
 
+// The best scores' screen: its panel over the menu background, and under the panel in its sheet
+// the glyphs its rows are drawn with (on the panel, then on the bar that marks the game just
+// over), that bar, the difficulties' names and the lines a table says besides its rows. Places
+// within the panel.
+const Spot kScoresPanelAt = {20, 12};
+constexpr int32_t kScoresPanelWidth = 440, kScoresPanelHeight = 420;
+constexpr int32_t kGlyphWidth = 9, kGlyphHeight = 14;
+constexpr int32_t kGlyphsY = 420, kMarkedGlyphsY = 434, kBarY = 448, kNamesY = 472, kLinesY = 604;
+constexpr int32_t kDash = 10, kWatchMark = 11;  // glyphs after the digits
+constexpr int32_t kFirstRowY = 108, kRowStep = 28, kRowGlyphY = 5;
+const Sprite kMarkBar = {0, kBarY, 398, 24};
+const Sprite kDifficultyName = {0, kNamesY, 140, 22};  // a difficulty a row
+const Sprite kTableLine = {0, kLinesY, 398, 22};       // a line a row
+constexpr int32_t kNothingKeptLine = 0, kNotKeptLine = 1, kNotEnteredLine = 2;
+const Spot kMarkBarAt = {22, 0};  // across a row
+const Spot kDifficultyNameAt = {150, 49};
+const Spot kNothingKeptAt = {22, 220};
+const Spot kNotEnteredAt = {22, 394};
+constexpr int32_t kNotEnteredScoreX = 22 + 199 + 60 + 6;  // the score's first digit, after its line
+struct ScoresColumns {
+    int32_t placeRight, scoreRight, levelRight, rowsRight, dateLeft, watchLeft, leftMarker, rightMarker;
+};
+const ScoresColumns kScoresColumns = {58, 176, 236, 296, 316, 410, 10, 424};
+
+// The footer's first line over the menu background's, one a row in its sheet: the title menu's,
+// then the best scores' from the title menu and at a game over.
+constexpr int32_t kFooterLineY = 442, kFooterLineHeight = 16;
+constexpr int32_t kTitleFooter = 0, kScoresFooter = 1, kGameOverScoresFooter = 2;
+
 // The sound's notices, one under another in their sheet: Sound off, Sound on, then the volume
 // from off to 100%, a row a tenth.
 constexpr int32_t kSoundNoticeWidth = 140, kSoundNoticeHeight = 24;
@@ -59,6 +90,9 @@ struct FrameInputs {
     int32_t inMenu, menuScreen, menuPanelY, menuCursor, difficultyCursor;
     uint32_t startLevel, blockStyle, score, level;
     int32_t paused, gameOver, flashing, soundNoticeRow;
+    bool scoresShown;
+    int32_t scoresDifficulty, scoresCursor;
+    uint32_t scoresOpenings;
     int32_t wellColors[kVisibleCells];
     int32_t previewColors[kPreviewCells];
 
@@ -73,7 +107,8 @@ FrameInputs CurrentInputs()
 {
     FrameInputs inputs = {g_inMenu, g_menuScreen, g_menuPanelY, g_menuCursor, g_difficultyCursor,
                           g_startLevel, g_blockStyle, g_score, g_level,
-                          g_paused, g_gameOver, g_flashing, g_soundNoticeRow, {}, {}};
+                          g_paused, g_gameOver, g_flashing, g_soundNoticeRow,
+                          ScoresShown(), g_scores.difficulty, g_scores.cursor, g_scores.openings, {}, {}};
     for (int32_t k = 0; k < kVisibleCells; ++k)
         inputs.wellColors[k] = g_well[k].color;
     for (int32_t k = 0; k < kPreviewCells; ++k)
@@ -94,10 +129,11 @@ struct Drawing {
     bool operator==(const Drawing&) const = default;
 };
 
-// A frame's drawings in the order it draws them. The most a frame draws: the background, 210
-// well cells, 12 preview squares, the two panels, two numbers of at most ten digits, the
-// outline and a sound notice.
-constexpr int32_t kMostDrawings = 256;
+// A frame's drawings in the order it draws them. The most a frame draws: the game's background,
+// 210 well cells, 12 preview squares, the two panels, two numbers of at most ten digits, the
+// outline and a sound notice; or the best scores: the background, the panel, the footer line, a
+// name, ten rows of a bar, two markers and 39 glyphs, a line of ten digits and a sound notice.
+constexpr int32_t kMostDrawings = 512;
 struct Drawings {
     Drawing items[kMostDrawings];
     int32_t count;
@@ -141,11 +177,17 @@ void CopyWhole(const Surface& picture, Spot to)
     Add(picture, 0, 0, {to.x, to.y, picture.Width(), picture.Height()});
 }
 
+void DrawFooterLine(int32_t line)
+{
+    Add(g_footerLines, 0, line * kFooterLineHeight, {0, kFooterLineY, kFrameWidth, kFooterLineHeight});
+}
+
 void DrawMenu()
 {
     Add(g_menuBackground, 0, 0, {0, 0, kFrameWidth, kFrameHeight});
     Add(g_menuSheet, 0, g_menuPanelY, {kMenuPanelAt.x, kMenuPanelAt.y, kMenuPanelWidth, kMenuPanelHeight});
     if (g_menuScreen == kScreenMain) {
+        DrawFooterLine(kTitleFooter);
         const MarkerPos left = g_menuArrowLeft[g_menuCursor];
         const MarkerPos right = g_menuArrowRight[g_menuCursor];
         Copy({left.x, left.y}, kMainLeftMarker, g_menuSheet);
@@ -158,6 +200,81 @@ void DrawMenu()
         const MarkerPos right = g_difficultyArrowRight[g_difficultyCursor];
         Copy({left.x, left.y}, kDifficultyLeftMarker, g_menuSheet);
         Copy({right.x, right.y}, kDifficultyRightMarker, g_menuSheet);
+    }
+}
+
+// Within the best scores' panel.
+Spot InPanel(int32_t x, int32_t y) { return {kScoresPanelAt.x + x, kScoresPanelAt.y + y}; }
+
+void DrawGlyph(Spot at, int32_t glyph, bool marked)
+{
+    Copy(at, {glyph * kGlyphWidth, marked ? kMarkedGlyphsY : kGlyphsY, kGlyphWidth, kGlyphHeight}, g_bestScores);
+}
+
+// `value` in the table's glyphs, its units digit ending at `right`.
+void DrawGlyphNumber(int32_t right, int32_t y, uint32_t value, bool marked)
+{
+    do {
+        right -= kGlyphWidth;
+        DrawGlyph({right, y}, static_cast<int32_t>(value % 10), marked);
+        value /= 10;
+    } while (value != 0);
+}
+
+void DrawTableRow(const TableGame& game, int32_t row, bool marked)
+{
+    const ScoresColumns& column = kScoresColumns;
+    const int32_t top = kFirstRowY + kRowStep * row;
+    if (marked)
+        Copy(InPanel(kMarkBarAt.x, top), kMarkBar, g_bestScores);
+    const int32_t y = InPanel(0, top + kRowGlyphY).y;
+    DrawGlyphNumber(InPanel(column.placeRight, 0).x, y, static_cast<uint32_t>(row + 1), marked);
+    DrawGlyphNumber(InPanel(column.scoreRight, 0).x, y, game.score, marked);
+    DrawGlyphNumber(InPanel(column.levelRight, 0).x, y, game.level, marked);
+    DrawGlyphNumber(InPanel(column.rowsRight, 0).x, y, game.rows, marked);
+    for (int32_t k = 0; k < static_cast<int32_t>(sizeof game.date); ++k) {
+        const char c = game.date[k];
+        DrawGlyph({InPanel(column.dateLeft, 0).x + kGlyphWidth * k, y}, c == '-' ? kDash : c - '0', marked);
+    }
+    if (game.watchable)
+        DrawGlyph({InPanel(column.watchLeft, 0).x, y}, kWatchMark, marked);
+    if (row == g_scores.cursor) {
+        const int32_t markerY = InPanel(0, top + 4).y;
+        Copy({InPanel(column.leftMarker, 0).x, markerY}, kDifficultyLeftMarker, g_menuSheet);
+        Copy({InPanel(column.rightMarker, 0).x, markerY}, kDifficultyRightMarker, g_menuSheet);
+    }
+}
+
+void DrawTableLine(Spot at, int32_t line)
+{
+    const Sprite row = {kTableLine.x, kTableLine.y + line * kTableLine.height, kTableLine.width, kTableLine.height};
+    Copy(InPanel(at.x, at.y), row, g_bestScores);
+}
+
+// The table of the difficulty shown; the game just over marked where it entered, or said under
+// the table where it did not.
+void DrawScores()
+{
+    Add(g_menuBackground, 0, 0, {0, 0, kFrameWidth, kFrameHeight});
+    Add(g_bestScores, 0, 0, {kScoresPanelAt.x, kScoresPanelAt.y, kScoresPanelWidth, kScoresPanelHeight});
+    const bool atGameOver = g_scores.opened == kScoresAtGameOver;
+    DrawFooterLine(atGameOver ? kGameOverScoresFooter : kScoresFooter);
+    Copy(InPanel(kDifficultyNameAt.x, kDifficultyNameAt.y),
+         {kDifficultyName.x, kDifficultyName.y + (g_scores.difficulty - 1) * kDifficultyName.height,
+          kDifficultyName.width, kDifficultyName.height},
+         g_bestScores);
+    int32_t count = 0;
+    const TableGame* games = ShownGames(&count);
+    const bool markedTable = atGameOver && g_scores.difficulty == g_scores.markedDifficulty;
+    for (int32_t row = 0; row < count; ++row)
+        DrawTableRow(games[row], row, markedTable && row + 1 == g_scores.table.enteredPlace);
+    if (count == 0)
+        DrawTableLine(kNothingKeptAt, g_scores.kept ? kNothingKeptLine : kNotKeptLine);
+    if (markedTable && g_scores.table.enteredPlace == 0) {
+        DrawTableLine(kNotEnteredAt, kNotEnteredLine);
+        const int32_t digits = static_cast<int32_t>(std::to_string(g_score).size());
+        DrawGlyphNumber(InPanel(kNotEnteredScoreX, 0).x + kGlyphWidth * digits, InPanel(0, kNotEnteredAt.y + 4).y,
+                        g_score, false);
     }
 }
 
@@ -431,7 +548,9 @@ bool NextFrameDrawings(bool* whole)
     g_framesComposed += 1;
 
     g_drawing->count = 0;
-    if (g_inMenu != 0)
+    if (ScoresShown())
+        DrawScores();
+    else if (g_inMenu != 0)
         DrawMenu();
     else
         DrawGame();

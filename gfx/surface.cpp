@@ -14,6 +14,8 @@ Surface g_digitStrip;
 Surface g_gameOverPanel;
 Surface g_pausePanel;
 Surface g_soundNotices;
+Surface g_bestScores;
+Surface g_footerLines;
 
 Surface::Surface() { Reset(); }
 

@@ -39,6 +39,8 @@ extern Surface g_digitStrip;
 extern Surface g_gameOverPanel;
 extern Surface g_pausePanel;
 extern Surface g_soundNotices;
+extern Surface g_bestScores;
+extern Surface g_footerLines;
 
 // The module whose resources hold every picture and sound; set once before the window exists.
 extern ModuleHandle g_instance;

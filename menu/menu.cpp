@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/playfield.h"
+#include "menu/best_scores.h"
 #include "game/rotation.h"
 #include "game/rows.h"
 #include "seam/inputs.h"
@@ -183,6 +184,7 @@ void PauseForLostFocus()
 
 void ResetGame()
 {
+    CloseScores();
     for (int32_t cell = 0; cell < kVisibleCells; ++cell)
         g_well[cell].color = 0;
     g_score = 0;

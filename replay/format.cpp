@@ -17,19 +17,26 @@
 //   0x9B       the quit message; the exit code follows as 4 bytes, little-endian, signed: 0,
 //              the only code the game quits with
 //   0x9C-0x9E  a key-down message of a sound key: 0x9C + its index
+//   0x9F       a key-down message of B, the best scores' key
 //   0xA0       a tick reading, its value following as 4 bytes, little-endian
+//   0xA1       the best scores as the player's files held them when a screen showed them: the
+//              place the game just over entered at (0 for none, else 1 to 10), the count of
+//              games (0 to 60), then each game in 24 bytes: its difficulty (1 to 6), its score,
+//              level and rows cleared (each 4 bytes, little-endian), the day it ended as ten
+//              ASCII characters ("2026-12-19"), and 1 if its recording can be watched, else 0
 //   0xC0-0xFF  the last tick read again, 2 to 65 times (the byte minus 0xBE)
 //
 // The key index is the key's place in kRecordedKeys: Enter, Esc, Space, Left, Up, Right, Down,
 // a pad's A button; a sound key's index is its place in kSoundKeys: M (mute), 9 and 0 (volume
 // down and up), which the rules never poll, so they have no key-state answers. Recordings made
-// before the sound keys came hold none of their records: those keys were recorded as messages
+// before the sound keys or the best scores came hold none of their records: those keys were recorded as messages
 // that mean nothing (0x98), and play back so. Tick differences wrap at 2^32, as the tick counter does. A complete game ends
 // with its quit message; a file that stops before it, at a record's end or inside a record (a
 // game cut short while it was written), plays to its last whole record. Every other byte is a
 // fault.
 #include "replay/format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -54,8 +61,14 @@ constexpr uint8_t kRedrawMessage = 0x99;
 constexpr uint8_t kFocusLostMessage = 0x9A;
 constexpr uint8_t kQuitMessage = 0x9B;
 constexpr uint8_t kSoundKeyDownFirst = 0x9C;
+constexpr uint8_t kScoresKeyDown = 0x9F;
 constexpr uint8_t kTickValue = 0xA0;
+constexpr uint8_t kTable = 0xA1;
+constexpr size_t kTableHeadBytes = 2;
+constexpr size_t kTableGameBytes = 24;
+constexpr size_t kDateBytes = 10;
 constexpr uint8_t kRepeatFirst = 0xC0;
+constexpr int32_t kGamesOfADifficulty = 10;
 constexpr int32_t kQuitCode = 0;  // the menu's Exit, a closed window and a signal all quit with it
 constexpr uint32_t kMostRepeats = 65;
 constexpr uint32_t kRepeatBias = 0xBE;
@@ -98,7 +111,30 @@ Record MessageRecord(MessageKind kind, int32_t value)
 
 }  // namespace
 
-bool IsRecordedKey(int32_t key) { return KeyIndex(key) >= 0 || SoundKeyIndex(key) >= 0; }
+// What is wrong with the table whose bytes after its tag start at `table`, or nothing.
+std::string TableFault(const uint8_t* table)
+{
+    if (table[0] > kGamesOfADifficulty)
+        return "the place entered at is " + std::to_string(table[0]);
+    if (table[1] > kMostTableGames)
+        return "the table holds " + std::to_string(table[1]) + " games";
+    const char kDatePattern[] = "9999-99-99";
+    for (int32_t i = 0; i < table[1]; ++i) {
+        const uint8_t* game = table + kTableHeadBytes + kTableGameBytes * static_cast<size_t>(i);
+        if (game[0] < 1 || game[0] > 6)
+            return "a game's difficulty is " + std::to_string(game[0]);
+        for (size_t k = 0; k < kDateBytes; ++k) {
+            const uint8_t c = game[13 + k];
+            if (kDatePattern[k] == '9' ? (c < '0' || c > '9') : c != kDatePattern[k])
+                return "a game's day is not a date";
+        }
+        if (game[13 + kDateBytes] > 1)
+            return "a game's watchable mark is " + std::to_string(game[13 + kDateBytes]);
+    }
+    return {};
+}
+
+bool IsRecordedKey(int32_t key) { return KeyIndex(key) >= 0 || SoundKeyIndex(key) >= 0 || key == kKeyScores; }
 
 bool IsRecordedKeyState(int32_t key) { return KeyIndex(key) >= 0; }
 
@@ -161,7 +197,10 @@ ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault)
         return ReadResult::kEnd;
     const size_t at = cursor.offset;
     const uint8_t tag = cursor.bytes[at];
-    const size_t payload = (tag == kTickValue || tag == kQuitMessage) ? 4 : 0;
+    size_t payload = (tag == kTickValue || tag == kQuitMessage) ? 4 : 0;
+    if (tag == kTable)
+        payload = cursor.size - at - 1 < kTableHeadBytes ? kTableHeadBytes
+                                                          : kTableHeadBytes + kTableGameBytes * cursor.bytes[at + 2];
     if (cursor.size - at - 1 < payload) {
         *fault = "truncated: the record" + At(at) + " is cut short";
         return ReadResult::kTorn;
@@ -192,9 +231,17 @@ ReadResult ReadRecord(ReplayCursor& cursor, Record* record, std::string* fault)
             return ReadResult::kMalformed;
         }
         *record = MessageRecord(MessageKind::kQuit, exitCode);
+    } else if (tag == kScoresKeyDown) {
+        *record = MessageRecord(MessageKind::kKeyDown, kKeyScores);
     } else if (tag == kTickValue) {
         cursor.lastTick = Read32(cursor.bytes + at + 1);
         *record = TickRecord(cursor.lastTick);
+    } else if (tag == kTable) {
+        if (const std::string wrong = TableFault(cursor.bytes + at + 1); !wrong.empty()) {
+            *fault = "corrupted: " + wrong + "," + At(at);
+            return ReadResult::kMalformed;
+        }
+        *record = {RecordKind::kTable, 0, 0, false, {}};
     } else if (tag >= kRepeatFirst) {
         cursor.repeatsLeft = tag - kRepeatBias - 1;
         *record = TickRecord(cursor.lastTick);
@@ -262,6 +309,8 @@ void WriteMessage(ReplayWriter& writer, const Message& message)
     case MessageKind::kKeyDown:
         if (const int32_t sound = SoundKeyIndex(message.value); sound >= 0)
             writer.bytes.push_back(static_cast<uint8_t>(kSoundKeyDownFirst + sound));
+        else if (message.value == kKeyScores)
+            writer.bytes.push_back(kScoresKeyDown);
         else
             writer.bytes.push_back(static_cast<uint8_t>(kKeyDownFirst + KeyIndex(message.value)));
         break;
@@ -276,12 +325,47 @@ void WriteMessage(ReplayWriter& writer, const Message& message)
     }
 }
 
+void WriteTable(ReplayWriter& writer, const ScoresTable& table)
+{
+    WriteHeldRepeats(writer);
+    writer.bytes.push_back(kTable);
+    writer.bytes.push_back(static_cast<uint8_t>(table.enteredPlace));
+    writer.bytes.push_back(static_cast<uint8_t>(table.count));
+    for (int32_t i = 0; i < table.count; ++i) {
+        const TableGame& game = table.games[i];
+        writer.bytes.push_back(static_cast<uint8_t>(game.difficulty));
+        Write32(writer.bytes, game.score);
+        Write32(writer.bytes, game.level);
+        Write32(writer.bytes, game.rows);
+        writer.bytes.insert(writer.bytes.end(), game.date, game.date + kDateBytes);
+        writer.bytes.push_back(game.watchable ? 1 : 0);
+    }
+}
+
+void ReadTable(const ReplayCursor& cursor, ScoresTable* table)
+{
+    const uint8_t* bytes = cursor.bytes + cursor.recordAt + 1;
+    table->enteredPlace = bytes[0];
+    table->count = bytes[1];
+    for (int32_t i = 0; i < table->count; ++i) {
+        const uint8_t* game = bytes + kTableHeadBytes + kTableGameBytes * static_cast<size_t>(i);
+        TableGame& shown = table->games[i];
+        shown.difficulty = game[0];
+        shown.score = Read32(game + 1);
+        shown.level = Read32(game + 5);
+        shown.rows = Read32(game + 9);
+        std::copy(game + 13, game + 13 + kDateBytes, shown.date);
+        shown.watchable = game[13 + kDateBytes] != 0;
+    }
+}
+
 void WriteRecord(ReplayWriter& writer, const Record& record)
 {
     switch (record.kind) {
     case RecordKind::kTick: WriteTick(writer, record.tick); break;
     case RecordKind::kKeyState: WriteKeyState(writer, record.key, record.down); break;
     case RecordKind::kMessage: WriteMessage(writer, record.message); break;
+    case RecordKind::kTable: break;
     }
 }
 

@@ -25,9 +25,33 @@ struct OpeningChoices {
     bool operator==(const OpeningChoices&) const = default;
 };
 
-enum class RecordKind { kTick, kKeyState, kMessage };
+// One game of the best scores as a screen shows it.
+struct TableGame {
+    int32_t difficulty;  // 1 to 6
+    uint32_t score;
+    uint32_t level;
+    uint32_t rows;       // cleared in the game
+    char date[10];       // the day it ended, in UTC: "2026-12-19"
+    bool watchable;      // its recording is kept, to be watched
+    bool operator==(const TableGame&) const = default;
+};
 
-// One thing the game read: a tick, the answer for one key, or one message.
+// Ten for each of the six difficulties.
+constexpr int32_t kMostTableGames = 60;
+
+// The best scores as the player's files held them when a screen opened: the games, best first
+// within each difficulty, and the place the game just over entered at in its difficulty's
+// table, 1 to 10, or 0 for none.
+struct ScoresTable {
+    int32_t enteredPlace;
+    int32_t count;
+    TableGame games[kMostTableGames];
+};
+
+enum class RecordKind { kTick, kKeyState, kMessage, kTable };
+
+// One thing the game read: a tick, the answer for one key, one message, or the best scores (whose
+// games ReadTable gives).
 struct Record {
     RecordKind kind;
     uint32_t tick;     // kTick
@@ -78,7 +102,12 @@ void WriteHeader(ReplayWriter& writer, const OpeningChoices& choices);
 void WriteTick(ReplayWriter& writer, uint32_t tick);
 void WriteKeyState(ReplayWriter& writer, int32_t key, bool down);
 void WriteMessage(ReplayWriter& writer, const Message& message);
+void WriteTable(ReplayWriter& writer, const ScoresTable& table);
+// Copies a record that is not a table's.
 void WriteRecord(ReplayWriter& writer, const Record& record);
+
+// The best scores of the kTable record that `cursor` read last.
+void ReadTable(const ReplayCursor& cursor, ScoresTable* table);
 
 // A whole replay file of these records, opening with the default choices.
 std::vector<uint8_t> ReplayOf(const std::vector<Record>& records);

@@ -411,6 +411,26 @@ OpeningChoices OpeningChoicesThroughJournal(const OpeningChoices& saved)
     return saved;
 }
 
+bool TableThroughJournal(bool kept, ScoresTable* table)
+{
+    switch (g_mode) {
+    case Mode::kLive: return kept;
+    case Mode::kRecording:
+        if (kept)
+            WriteTable(g_writer, *table);
+        return kept;
+    case Mode::kReplaying: break;
+    }
+    ReplayCursor ahead = g_cursor;
+    Record record{};
+    std::string fault;
+    if (RunsOut() || ReadRecord(ahead, &record, &fault) != ReadResult::kRecord || record.kind != RecordKind::kTable)
+        return false;
+    NextRecord();
+    ReadTable(g_cursor, table);
+    return true;
+}
+
 bool OpenRecordingFile(std::string* fault)
 {
     const char* path = g_recordingPath.c_str();

@@ -30,6 +30,12 @@ void BeginRecording(const char* path);
 // once the journal is started, before anything is read and before the recording's file is made.
 OpeningChoices OpeningChoicesThroughJournal(const OpeningChoices& saved);
 
+// The best scores a screen shows: `kept`'s `table`, from the player's files, when live or
+// recording (and then written into the recording); a replay's own, from its records, where its
+// game had them. Whether there is a table: false when the run keeps no files (`kept` false), or
+// where a replay's game had none. Called as the screen opens.
+bool TableThroughJournal(bool kept, ScoresTable* table);
+
 // Makes the recording's file, in the same step that finds the name free: a file already there
 // is never written over; a device or a pipe is written to. Writes what waits. False, with the
 // reason, when the file cannot be made. Called once the window is made.

@@ -15,6 +15,8 @@
 #define IDB_VIEWER_BAR       125
 #define IDR_SOUND_SPARE      126
 #define IDB_SOUND_NOTICES    127
+#define IDB_BEST_SCORES      128
 #define IDR_SOUND_CLICK      129
+#define IDB_FOOTER_LINES     130
 
 #endif

@@ -42,6 +42,8 @@ enum Key : int32_t {
     kKeyMute = 77,
     kKeyVolumeUp = 48,
     kKeyVolumeDown = 57,
+    // B opens the best scores from the title menu, and closes them again; only ever a key-down.
+    kKeyScores = 66,
     // The replay viewer's keys, which the rules pass over.
     kKeyLongSeekBack = 33,  // 60 s back and on: a pad's triggers (a keyboard's are Shift with
     kKeyLongSeekOn = 34,    // Left and Right)

@@ -215,6 +215,32 @@ TEST_F(GoldenFrames, ASoundNoticeOverTheGameForFortyFourFrames)
     ChooseSound({});
 }
 
+TEST_F(GoldenFrames, TheBestScores)
+{
+    const struct {
+        const char* golden;
+        ScoresOpened opened;
+        bool kept;
+        int32_t difficulty, enteredPlace;
+        uint32_t score;  // of the game just over
+    } cases[] = {
+        {"scores/marked_at_place_3", kScoresAtGameOver, true, 3, 3, 52000},
+        {"scores/not_among_the_ten_best", kScoresAtGameOver, true, 1, 0, 750},
+        {"scores/none_kept_yet", kScoresFromTitle, true, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ResetToGoldenStart();
+        g_inMenu = c.opened == kScoresFromTitle ? 1 : 0;
+        g_gameOver = c.opened == kScoresAtGameOver ? 1 : 0;
+        g_difficulty = c.difficulty;
+        g_score = c.score;
+        OpenScores(c.opened, c.kept, KnownScores(c.enteredPlace));
+        DrawFrame(g_window);
+        EXPECT_TRUE(MatchesGolden(c.golden));
+    }
+    g_difficulty = 1;
+}
+
 TEST_F(GoldenFrames, AnUnchangedFrameIsLeftAloneUntilTheWindowLosesIt)
 {
     DrawFrame(g_window);

@@ -20,6 +20,8 @@
 #include "gfx/frame.h"
 #include "replay/format.h"
 #include "replay/journal.h"
+#include "saved/formats.h"
+#include "saved/store.h"
 #include "seam/inputs.h"
 #include "res/resource_ids.h"
 #include "sound/cues.h"
@@ -59,13 +61,105 @@ TEST(ReplayFormat, RecordsReadBackAsWritten)
         Said(MessageKind::kKeyDown, kKeyEnter), Said(MessageKind::kKeyDown, kKeyUp),
         Said(MessageKind::kKeyDown, kKeySpace), Said(MessageKind::kKeyDown, kKeyPadA),
         Said(MessageKind::kKeyDown, kKeyMute), Said(MessageKind::kKeyDown, kKeyVolumeDown),
-        Said(MessageKind::kKeyDown, kKeyVolumeUp),
+        Said(MessageKind::kKeyDown, kKeyVolumeUp), Said(MessageKind::kKeyDown, kKeyScores),
         Said(MessageKind::kOther), Said(MessageKind::kRedraw), Said(MessageKind::kFocusLost),
     };
     for (int i = 0; i < 150; ++i)       // more than one record can count
         records.push_back(Tick(5));
     records.push_back(Said(MessageKind::kQuit, 0));  // the one code the game quits with
     EXPECT_EQ(ReadBack(ReplayOf(records)), records);
+}
+
+// A table record of one game: entered at place 3, one game of Hard scoring 52000 (0xCB20) at
+// level 11 with 388 rows (0x184) on 2026-12-19, watchable.
+const std::vector<uint8_t> kOneGameTable = {0xA1, 3, 1, 3, 0x20, 0xCB, 0, 0, 11, 0, 0, 0, 0x84, 0x01, 0, 0,
+                                            '2', '0', '2', '6', '-', '1', '2', '-', '1', '9', 1};
+
+std::vector<uint8_t> WithTable(std::vector<uint8_t> bytes, size_t at, uint8_t value)
+{
+    bytes[at] = value;
+    return bytes;
+}
+
+TEST(ReplayFormat, ATableIsWrittenAsItsRecordSaysAndReadBack)
+{
+    ScoresTable table{};
+    table.enteredPlace = 3;
+    table.count = 1;
+    table.games[0] = {3, 52000, 11, 388, {'2', '0', '2', '6', '-', '1', '2', '-', '1', '9'}, true};
+    ReplayWriter writer;
+    WriteHeader(writer, {});
+    WriteTick(writer, 7);
+    WriteTable(writer, table);
+    WriteTick(writer, 7);  // a reading of the same tick after the table counts anew
+    std::vector<uint8_t> expected = kDefaultHeader;
+    expected.push_back(0x07);
+    expected.insert(expected.end(), kOneGameTable.begin(), kOneGameTable.end());
+    WriteHeldRepeats(writer);
+    expected.push_back(0x00);
+    EXPECT_EQ(writer.bytes, expected);
+
+    ReplayCursor cursor;
+    std::string fault;
+    ASSERT_TRUE(OpenReplay(cursor, expected.data(), expected.size(), &fault));
+    Record record{};
+    ASSERT_EQ(ReadRecord(cursor, &record, &fault), ReadResult::kRecord);
+    ASSERT_EQ(ReadRecord(cursor, &record, &fault), ReadResult::kRecord) << fault;
+    ASSERT_EQ(record.kind, RecordKind::kTable);
+    ScoresTable read{};
+    ReadTable(cursor, &read);
+    EXPECT_EQ(read.enteredPlace, 3);
+    ASSERT_EQ(read.count, 1);
+    EXPECT_EQ(read.games[0], table.games[0]);
+    ASSERT_EQ(ReadRecord(cursor, &record, &fault), ReadResult::kRecord);
+    EXPECT_EQ(record, Tick(7));
+}
+
+// One game more than six difficulties of ten, each of them whole.
+std::vector<uint8_t> SixtyOneGames()
+{
+    std::vector<uint8_t> table = {0xA1, 0, 61};
+    for (int game = 0; game < 61; ++game)
+        table.insert(table.end(), kOneGameTable.begin() + 3, kOneGameTable.end());
+    return table;
+}
+
+TEST(ReplayFormat, ATableThatCannotBeTrustedIsRefused)
+{
+    const std::vector<uint8_t> v1 = {'L', 'S', 'R', 'P', 1};
+    const auto file = [&](const std::vector<uint8_t>& table) {
+        std::vector<uint8_t> bytes = v1;
+        bytes.insert(bytes.end(), table.begin(), table.end());
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        ReadResult result;
+        const char* fault;
+    } cases[] = {
+        {"cut before its count", file({0xA1, 0}), ReadResult::kTorn, "truncated: the record at byte 5 is cut short"},
+        {"cut inside its game", file({kOneGameTable.begin(), kOneGameTable.end() - 1}), ReadResult::kTorn,
+         "truncated: the record at byte 5 is cut short"},
+        {"an eleventh place", file(WithTable(kOneGameTable, 1, 11)), ReadResult::kMalformed,
+         "corrupted: the place entered at is 11, at byte 5"},
+        {"61 games", file(SixtyOneGames()), ReadResult::kMalformed, "corrupted: the table holds 61 games, at byte 5"},
+        {"a difficulty of 0", file(WithTable(kOneGameTable, 3, 0)), ReadResult::kMalformed,
+         "corrupted: a game's difficulty is 0, at byte 5"},
+        {"a day that is no date", file(WithTable(kOneGameTable, 20, '/')), ReadResult::kMalformed,
+         "corrupted: a game's day is not a date, at byte 5"},
+        {"a watchable mark of 2", file(WithTable(kOneGameTable, 26, 2)), ReadResult::kMalformed,
+         "corrupted: a game's watchable mark is 2, at byte 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayCursor cursor;
+        std::string fault;
+        ASSERT_TRUE(OpenReplay(cursor, c.bytes.data(), c.bytes.size(), &fault));
+        Record record{};
+        EXPECT_EQ(ReadRecord(cursor, &record, &fault), c.result);
+        EXPECT_EQ(fault, c.fault);
+    }
 }
 
 TEST(ReplayFormat, ReadingsOfOneTickTakeAByteOrTwo)
@@ -156,6 +250,9 @@ struct Outcome {
     std::vector<int32_t> wellColors;
     uint32_t score, level, framesComposed;
     int32_t inMenu, menuCursor, pivot;
+    // The best scores, as the last screen of them showed them.
+    int32_t scoresOpened, scoresDifficulty, scoresCursor, enteredPlace;
+    std::vector<TableGame> table;
 
     bool operator==(const Outcome&) const = default;
 };
@@ -188,6 +285,11 @@ Outcome RunScriptedGame()
     outcome.inMenu = g_inMenu;
     outcome.menuCursor = g_menuCursor;
     outcome.pivot = g_piece[0].cell;
+    outcome.scoresOpened = g_scores.opened;
+    outcome.scoresDifficulty = g_scores.difficulty;
+    outcome.scoresCursor = g_scores.cursor;
+    outcome.enteredPlace = g_scores.table.enteredPlace;
+    outcome.table.assign(g_scores.table.games, g_scores.table.games + g_scores.table.count);
     return outcome;
 }
 
@@ -223,6 +325,26 @@ Outcome PlaySoundKeysGame(uint64_t startMs)
     FakeQueueKeyDown(t + 4000, kKeyMute);
     FakeQueueKeyDown(t + 4500, kKeyUp);
     FakeQueueQuit(t + 5000, 0);
+    return RunScriptedGame();
+}
+
+// A session that opens the best scores from the title menu, looks at the next difficulty's and
+// a row of it, closes them, and plays a game at level 99 with no key pressed until it is over,
+// where the table shows; there it looks at the next difficulty's again, and its second row.
+Outcome PlayScoresSession(uint64_t startMs)
+{
+    StartScriptedGame(startMs);
+    g_startLevel = 99;
+    g_difficulty = 1;
+    const uint64_t t = startMs;
+    FakeQueueKeyDown(t + 200, kKeyScores);
+    FakeQueueKeyDown(t + 400, kKeyRight);
+    FakeQueueKeyDown(t + 600, kKeyDown);
+    FakeQueueKeyDown(t + 800, kKeyScores);
+    FakeQueueKeyDown(t + 1000, kKeyEnter);   // Start
+    FakeQueueKeyDown(t + 30000, kKeyRight);  // long after the game is over
+    FakeQueueKeyDown(t + 30200, kKeyDown);
+    FakeQueueQuit(t + 31000, 0);
     return RunScriptedGame();
 }
 
@@ -292,6 +414,46 @@ TEST_F(RecordedGame, OpensWithTheChoicesItWasRecordedWithWhateverThisMachineKeep
     std::fclose(file);
     ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
     EXPECT_EQ(OpeningChoicesThroughJournal(saved), OpeningChoices{});
+}
+
+TEST_F(RecordedGame, ASessionThatShowedTheBestScoresPlaysBackToThemWithNoSavedFiles)
+{
+    // The player's files: two games of Easy, three of Normal.
+    const std::string folder = ::testing::TempDir() + "scores_session_" + std::to_string(getpid());
+    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    KeepSavedFiles(true);
+    std::string path;
+    ASSERT_TRUE(SavedPath(SavedKind::kScores, "scores", &path));
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::vector<KeptGame> kept = {
+        {1, 9000000, 99, 500, "2026-12-01T10:00:00Z", ""}, {1, 10, 1, 0, "2026-12-02T10:00:00Z", ""},
+        {2, 3000, 3, 30, "2026-12-03T10:00:00Z", ""},      {2, 2000, 2, 20, "2026-12-04T10:00:00Z", ""},
+        {2, 1000, 1, 10, "2026-12-05T10:00:00Z", ""},
+    };
+    ASSERT_TRUE(WriteSavedText(path, WriteScores(kept)));
+
+    std::string fault;
+    ASSERT_TRUE(StartRecording(g_replayFile.c_str(), &fault)) << fault;
+    const Outcome recorded = PlayScoresSession(1'000'000);
+    StopJournal();
+    // The game cleared no row, so scored nothing, which enters no table: the table shows as the
+    // player's file holds it, on Normal's second row after the keys.
+    ASSERT_EQ(g_gameOver, 1);
+    EXPECT_EQ(recorded.score, 0u);
+    EXPECT_EQ(recorded.scoresOpened, kScoresAtGameOver);
+    EXPECT_EQ(recorded.enteredPlace, 0);
+    EXPECT_EQ(recorded.scoresDifficulty, 2);
+    EXPECT_EQ(recorded.scoresCursor, 1);
+    ASSERT_EQ(recorded.table.size(), 5u);
+    EXPECT_EQ(recorded.table[3].score, 2000u);
+    EXPECT_EQ(std::string(recorded.table[3].date, sizeof recorded.table[3].date), "2026-12-04");
+
+    // This machine keeps nothing, and a replay reads nothing: the recording's tables show again.
+    std::filesystem::remove_all(folder);
+    KeepSavedFiles(false);
+    ASSERT_TRUE(StartReplay(g_replayFile.c_str(), false, &fault)) << fault;
+    EXPECT_EQ(PlayScoresSession(5'000'000), recorded);
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the replay wrote a file of the player's";
 }
 
 TEST_F(RecordedGame, TheSoundKeysPlayBackToTheSameCuesVolumesAndNotices)

@@ -10,6 +10,7 @@
 #include "game/playfield.h"
 #include "game/rows.h"
 #include "keys/keys.h"
+#include "menu/best_scores.h"
 #include "menu/menu.h"
 #include "platform/fake/fake_platform.h"
 
@@ -44,6 +45,7 @@ inline void ResetWorld()
     g_menuPanelY = 0;
     g_menuCursor = 0;
     g_difficultyCursor = 0;
+    g_scores = {};
     LayOutPlayfield();
     LayOutMenuMarkers();
     FakeSetTick(0);

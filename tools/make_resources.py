@@ -381,7 +381,10 @@ WINDOW_CREDIT = "drag the window anywhere to move it"
 PAGE_CREDIT = "every game is recorded: Save recording keeps it"
 
 
-def menu_background(credit_tail):
+FOOTER_FIRST_LINE = "Enter chooses, or goes back to the main menu"
+
+
+def menu_background(credit_tail, first_line=FOOTER_FIRST_LINE):
     img = Image.new("RGB", (480, 480), BLACK)
     d = ImageDraw.Draw(img)
     seed = 12345
@@ -413,7 +416,7 @@ def menu_background(credit_tail):
     text(img, (240, 176), "a falling-block puzzle", font(SANS, 16), WHITE, steps=16, anchor="mm")
     small = font(SANS, 11)
     # The footer shows under every menu screen, so it says only what holds on all of them.
-    text(img, (240, 450), "Enter chooses, or goes back to the main menu", small,
+    text(img, (240, 450), first_line, small,
          mix(BLACK, LIGHT_BLUE, 0.9), steps=16, anchor="mm")
     credit = f"Lodestack {project_version()}  \u00b7  {credit_tail}"
     text(img, (240, 466), credit, small, mix(BLACK, LIGHT_BLUE, 0.7), steps=16, anchor="mm")
@@ -532,6 +535,98 @@ def menu_sheet():
     bracket(img, 19, 600, MAIN_MARKER_SIZE, False)
     bracket(img, 34, 600, DIFFICULTY_MARKER_SIZE, True)
     bracket(img, 48, 600, DIFFICULTY_MARKER_SIZE, False)
+    return img
+
+
+# The best scores' screen: a panel laid over the menu background, with what its rows are drawn
+# from below it. Places are in the panel, which lies at BEST_PANEL_AT in the frame.
+BEST_PANEL_AT = (20, 12)
+BEST_PANEL_SIZE = (440, 420)
+BEST_COLUMNS = [  # heading, its right edge (a left edge for the date)
+    ("Place", 58), ("Score", 176), ("Level", 236), ("Rows", 296), ("Date", 316),
+]
+BEST_FIRST_ROW, BEST_ROW_STEP, BEST_ROWS = 108, 28, 10
+BEST_BAR = (22, 398, 24)  # the marked row's bar: left, width, height
+BEST_GLYPH = (9, 14)
+BEST_GLYPHS = "0123456789-\u25b6"  # the last marks a game that can be watched
+BEST_NAME_SIZE = (140, 22)
+BEST_NAME_AT = (150, 49)
+BEST_NAMES = ["Easy", "Normal", "Hard", "Extreme", "Master", "Insane"]
+BEST_LINE_SIZE = (398, 22)
+BEST_LINES = [  # what a table with no rows says, and the line under a game that did not enter
+    "No game has been kept at this difficulty yet",
+    "Best scores are not kept in this run",
+    "This game is not among the ten best:",
+]
+BEST_MARK = mix(MENU_PANEL, LIGHT_BLUE, 0.3)
+# Under the panel, in the sheet: the glyphs on the panel, the glyphs on the bar, the bar, the
+# difficulties' names and the lines, one under another.
+BEST_GLYPHS_Y = BEST_PANEL_SIZE[1]
+BEST_MARKED_GLYPHS_Y = BEST_GLYPHS_Y + BEST_GLYPH[1]
+BEST_BAR_Y = BEST_MARKED_GLYPHS_Y + BEST_GLYPH[1]
+BEST_NAMES_Y = BEST_BAR_Y + BEST_BAR[2]
+BEST_LINES_Y = BEST_NAMES_Y + BEST_NAME_SIZE[1] * len(BEST_NAMES)
+
+
+def best_glyphs(img, top, background):
+    w, h = BEST_GLYPH
+    fill(img, (0, top, w * len(BEST_GLYPHS) - 1, top + h - 1), background)
+    fnt = font(MONO_BOLD, 13)
+    for i, glyph in enumerate(BEST_GLYPHS[:-1]):
+        text(img, (w * i + w / 2, top + h / 2), glyph, fnt, LIGHT_BLUE, steps=4, anchor="mm")
+    x = w * (len(BEST_GLYPHS) - 1)
+    ImageDraw.Draw(img).polygon([(x + 2, top + 3), (x + 2, top + 10), (x + 7, top + 6.5)], fill=LIGHT_BLUE)
+
+
+def best_scores():
+    pw, ph = BEST_PANEL_SIZE
+    img = Image.new("RGB", (pw, BEST_LINES_Y + BEST_LINE_SIZE[1] * len(BEST_LINES)), MENU_PANEL)
+    outline(img, (0, 0, pw - 1, ph - 1), LIGHT_BLUE, width=2)
+    dim = mix(MENU_PANEL, LIGHT_BLUE, 0.8)
+    text(img, (pw / 2, 26), "Best scores", font(BOLD, 24), LIGHT_BLUE, anchor="mm")
+    # The difficulty's name goes between the two arrows that change it.
+    d = ImageDraw.Draw(img)
+    cy = BEST_NAME_AT[1] + BEST_NAME_SIZE[1] / 2
+    left, right = BEST_NAME_AT[0] - 14, BEST_NAME_AT[0] + BEST_NAME_SIZE[0] + 14
+    d.polygon([(left, cy - 6), (left, cy + 6), (left - 8, cy)], fill=LIGHT_BLUE)
+    d.polygon([(right, cy - 6), (right, cy + 6), (right + 8, cy)], fill=LIGHT_BLUE)
+    heading = font(BOLD, 11)
+    for label, x in BEST_COLUMNS:
+        text(img, (x, 88), label, heading, dim, anchor="lm" if label == "Date" else "rm")
+    fill(img, (16, 100, pw - 17, 100), mix(MENU_PANEL, LIGHT_BLUE, 0.5))
+    best_glyphs(img, BEST_GLYPHS_Y, MENU_PANEL)
+    best_glyphs(img, BEST_MARKED_GLYPHS_Y, BEST_MARK)
+    fill(img, (0, BEST_BAR_Y, BEST_BAR[1] - 1, BEST_BAR_Y + BEST_BAR[2] - 1), BEST_MARK)
+    nw, nh = BEST_NAME_SIZE
+    for i, name in enumerate(BEST_NAMES):
+        text(img, (nw / 2, BEST_NAMES_Y + nh * i + nh / 2), name, font(BOLD, 17), LIGHT_BLUE, anchor="mm")
+    lw, lh = BEST_LINE_SIZE
+    small = font(SANS, 12)
+    for i, line in enumerate(BEST_LINES):
+        cy = BEST_LINES_Y + lh * i + lh / 2
+        if i == len(BEST_LINES) - 1:  # the score follows it
+            text(img, (lw / 2 + 60, cy), line, small, dim, anchor="rm")
+        else:
+            text(img, (lw / 2, cy), line, small, dim, anchor="mm")
+    return img
+
+
+# The footer's first line as the title screen and the best scores' screen show it, over the menu
+# background's own footer line, which says what holds on every option screen.
+FOOTER_LINE_Y, FOOTER_LINE_HEIGHT = 442, 16
+FOOTER_LINES = [
+    "Enter chooses, or goes back to the main menu  \u00b7  B shows the best scores",
+    "Left, Right: difficulty  \u00b7  Up, Down: a game  \u00b7  Enter watches it  \u00b7  Esc, B: back",
+    "Left, Right: difficulty  \u00b7  Up, Down: a game  \u00b7  Enter watches it  \u00b7  Space plays again",
+]
+
+
+def footer_lines():
+    img = Image.new("RGB", (480, FOOTER_LINE_HEIGHT * len(FOOTER_LINES)), BLACK)
+    for i, line in enumerate(FOOTER_LINES):
+        background = menu_background(WINDOW_CREDIT, first_line=line)
+        strip = background.crop((0, FOOTER_LINE_Y, 480, FOOTER_LINE_Y + FOOTER_LINE_HEIGHT))
+        img.paste(strip, (0, FOOTER_LINE_HEIGHT * i))
     return img
 
 
@@ -723,13 +818,13 @@ def click_sound():
 # The contact sheet, for review.
 
 def contact_sheet(pictures, icons):
-    sheet = Image.new("RGB", (1300, 1580), (40, 40, 40))
+    sheet = Image.new("RGB", (1300, 2180), (40, 40, 40))
     label = font(SANS, 14)
     d = ImageDraw.Draw(sheet)
     spots = {
         102: (20, 30), 122: (520, 30), 123: (1020, 30),
         104: (20, 560), 105: (240, 560), 118: (240, 640), 121: (460, 640),
-        125: (720, 1300), 127: (1040, 790),
+        125: (720, 1300), 127: (1040, 790), 128: (20, 1620), 130: (520, 1620),
     }
     for ident, (name, img) in pictures.items():
         x, y = spots[ident]
@@ -778,11 +873,14 @@ def main():
         123: ("IDB_MENU_SHEET", menu_sheet()),
         125: ("IDB_VIEWER_BAR", viewer_bar()),
         127: ("IDB_SOUND_NOTICES", sound_notices()),
+        128: ("IDB_BEST_SCORES", best_scores()),
+        130: ("IDB_FOOTER_LINES", footer_lines()),
     }
     files = {102: "playfield.bmp", 104: "block_sheet.bmp", 105: "digit_strip.bmp",
              118: "game_over.bmp", 121: "pause.bmp", 122: "menu_background.bmp",
-             123: "menu_sheet.bmp", 125: "viewer_bar.bmp", 127: "sound_notices.bmp"}
-    palettes = {102: 256, 104: 256, 105: 256, 118: 256, 121: 256, 122: None, 123: 250, 125: 256, 127: 256}
+             123: "menu_sheet.bmp", 125: "viewer_bar.bmp", 127: "sound_notices.bmp",
+             128: "best_scores.bmp", 130: "footer_lines.bmp"}
+    palettes = {102: 256, 104: 256, 105: 256, 118: 256, 121: 256, 122: None, 123: 250, 125: 256, 127: 256, 128: 256, 130: None}
     for ident, (_, img) in pictures.items():
         write(files[ident], bmp_bytes(img, palettes[ident]))
 

@@ -37,9 +37,10 @@ const struct {
     {SDL_SCANCODE_KP_2, kKeyDown, true},
 };
 
-// The replay viewer's keys and the sound's, which only ever come as key-downs: the punctuation
-// and M by the character they type, as a video site reads them; Home, End and the volume's
-// digits by their place, as the top row's 9 and 0 type other characters on some layouts.
+// The replay viewer's keys, the sound's and the best scores', which only ever come as key-downs:
+// the punctuation, M and B by the character they type, as a video site reads them; Home, End and
+// the volume's digits by their place, as the top row's 9 and 0 type other characters on some
+// layouts.
 const struct {
     SDL_Keycode keycode;
     Key key;
@@ -53,6 +54,7 @@ const struct {
     {SDLK_HOME, kKeyHome},
     {SDLK_END, kKeyEnd},
     {SDLK_m, kKeyMute},
+    {SDLK_b, kKeyScores},
 };
 const struct {
     SDL_Scancode scancode;

@@ -31,14 +31,14 @@ const struct {
 };
 constexpr size_t kKeyRows = std::size(kKeyTable);
 
-// The replay viewer's keys and the sound's, which only ever come as key-downs.
+// The replay viewer's keys, the sound's and the best scores', which only ever come as key-downs.
 const struct {
     const char* code;
     Key key;
 } kViewerKeys[] = {
     {"Period", kKeyPeriod}, {"Comma", kKeyComma}, {"BracketLeft", kKeyBracketLeft}, {"BracketRight", kKeyBracketRight},
     {"Minus", kKeyMinus},   {"Equal", kKeyEquals}, {"Home", kKeyHome},              {"End", kKeyEnd},
-    {"KeyM", kKeyMute},     {"Digit9", kKeyVolumeDown}, {"Digit0", kKeyVolumeUp},
+    {"KeyM", kKeyMute},     {"Digit9", kKeyVolumeDown}, {"Digit0", kKeyVolumeUp}, {"KeyB", kKeyScores},
 };
 
 // A pad's buttons in the browser's standard mapping, and its left stick's axes.

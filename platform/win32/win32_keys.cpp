@@ -15,14 +15,14 @@ const struct {
     {VK_UP, kKeyUp},        {VK_RIGHT, kKeyRight},   {VK_DOWN, kKeyDown},
 };
 
-// The replay viewer's keys and the sound's, which only ever come as key-downs.
+// The replay viewer's keys, the sound's and the best scores', which only ever come as key-downs.
 const struct {
     WPARAM virtualKey;
     Key key;
 } kViewerKeys[] = {
     {VK_OEM_PERIOD, kKeyPeriod}, {VK_OEM_COMMA, kKeyComma}, {VK_OEM_4, kKeyBracketLeft}, {VK_OEM_6, kKeyBracketRight},
     {VK_OEM_MINUS, kKeyMinus},   {VK_OEM_PLUS, kKeyEquals}, {VK_HOME, kKeyHome},         {VK_END, kKeyEnd},
-    {'M', kKeyMute},             {'9', kKeyVolumeDown},     {'0', kKeyVolumeUp},
+    {'M', kKeyMute},             {'9', kKeyVolumeDown},     {'0', kKeyVolumeUp},      {'B', kKeyScores},
 };
 
 }  // namespace

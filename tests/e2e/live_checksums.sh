@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # A recording holds exactly the game that was played: a game by real keys under Xvfb, through the
-# menu to level 99, with a pause, a focus loss during play, a game over and back to the menu, is
-# recorded with the checksums of its frames as they were composed live; the recording played
-# back must give exactly those lines. The game opens with the choices a settings file of its own
-# keeps, other than the defaults, and plays back to the same lines with no saved file at all. On
-# Linux the recording played back at its pace must take its own time, to within 5%.
+# best scores and the menu to level 99, with a pause, a focus loss during play, a game over (where
+# the best scores show) and back to the menu, is recorded with the checksums of its frames as
+# they were composed live; the recording played back must give exactly those lines. The game
+# opens with the choices a settings file of its own keeps, other than the defaults, and with best
+# scores of its own, and plays back to the same lines with no saved file at all. On Linux the
+# recording played back at its pace must take its own time, to within 5%.
 # usage: live_checksums.sh linux GAME REPLAY-RECORDS GOLDEN-DIR
 #        WINE=... WINEPREFIX=... live_checksums.sh windows EXE REPLAY-RECORDS GOLDEN-DIR
 set -u
@@ -22,9 +23,14 @@ else
 fi
 mkdir -p "${players_folders[0]}"
 printf 'lodestack settings 1\nstart-level 40\ndifficulty normal\nsound off\nvolume 3\n' > "${players_folders[0]}/settings"
+scores_folder=${players_folders[-1]}  # beside the settings under Wine
+mkdir -p "$scores_folder"
+printf 'lodestack scores 1\nnormal 5000 4 40 2026-12-01T10:00:00Z -\nhard 800 1 8 2026-12-02T10:00:00Z -\n' \
+    > "$scores_folder/scores"
 KEEP_PLAYERS_FILES=1 launch Lodestack "$WORK/game.log" "${GAME[@]}" --record game.lsr --checksums live.txt
 xdo windowfocus "$WINDOW"
 sleep 0.3
+xdo key b Right Down Left b             # the best scores, Hard's, and back
 xdo key Down Return                     # the start level's screen
 xdo key --repeat 98 --delay 10 Up       # to level 99, where a piece falls a row every 15 ms
 xdo key Return Up Return                # back, the cursor to Start, and the game begins
@@ -43,8 +49,9 @@ sleep 0.2
 xdo key space
 sleep 6                                 # more than the stack needs to reach the top
 screenshot "$WORK/over.png"
-[ "$(differing_pixels "$WORK/over.png" "$GOLDEN/game_over.bmp" 198x59+31+250)" = 0 ] ||
-    fail "no game over after a while at level 99"
+# The game over shows the best scores, the player's files being kept.
+[ "$(differing_pixels "$WORK/over.png" "$GOLDEN/scores/marked_at_place_3.bmp" 440x40+20+12)" = 0 ] ||
+    fail "no best scores after a while at level 99"
 quit_through_menu
 
 frames=$(grep -c '^[0-9]' live.txt)
@@ -53,6 +60,10 @@ grep -qx 'score [0-9]* level 99' <(tr -d '\r' < live.txt) || fail "the live line
 # The header holds the choices the game opened with: level 40, Normal, the sound off at 3.
 [ "$(od -An -tu1 -j4 -N5 game.lsr | tr -s ' ')" = " 2 40 2 1 3" ] ||
     fail "the recording's header is$(od -An -tu1 -N9 game.lsr)"
+# The best scores showed twice, opened by B and at the game over, each with the file's games.
+tables=$("$REPLAY_RECORDS" game.lsr | grep '^table ')
+[ "$(grep -cx 'table entered 0 2:5000:4:40:2026-12-01:0 3:800:1:8:2026-12-02:0' <<< "$tables")" = 2 ] ||
+    fail "the recording's tables are: $tables"
 rm -rf "${players_folders[@]}"
 "${GAME[@]}" --replay game.lsr --checksums replayed.txt --headless 2> "$WORK/replay.log" ||
     fail "the recording did not play back"

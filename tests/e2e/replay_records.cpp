@@ -16,7 +16,7 @@ const struct {
 } kKeyNames[] = {
     {kKeyEnter, "Enter"}, {kKeyEscape, "Esc"}, {kKeySpace, "Space"}, {kKeyLeft, "Left"},
     {kKeyUp, "Up"},       {kKeyRight, "Right"}, {kKeyDown, "Down"},  {kKeyPadA, "PadA"},
-    {kKeyMute, "M"},      {kKeyVolumeDown, "9"}, {kKeyVolumeUp, "0"},
+    {kKeyMute, "M"},      {kKeyVolumeDown, "9"}, {kKeyVolumeUp, "0"},    {kKeyScores, "B"},
 };
 
 const char* KeyName(int32_t key)
@@ -27,7 +27,7 @@ const char* KeyName(int32_t key)
     return "?";
 }
 
-void Print(const Record& record)
+void Print(const Record& record, const ReplayCursor* cursor)
 {
     switch (record.kind) {
     case RecordKind::kTick: std::printf("tick %u\n", static_cast<unsigned>(record.tick)); return;
@@ -35,6 +35,19 @@ void Print(const Record& record)
         std::printf("key %s %s\n", KeyName(record.key), record.down ? "down" : "up");
         return;
     case RecordKind::kMessage: break;
+    case RecordKind::kTable: {
+        ScoresTable table;
+        ReadTable(*cursor, &table);
+        std::printf("table entered %d", static_cast<int>(table.enteredPlace));
+        for (int32_t i = 0; i < table.count; ++i) {
+            const TableGame& game = table.games[i];
+            std::printf(" %d:%u:%u:%u:%.10s:%d", static_cast<int>(game.difficulty), static_cast<unsigned>(game.score),
+                        static_cast<unsigned>(game.level), static_cast<unsigned>(game.rows), game.date,
+                        game.watchable ? 1 : 0);
+        }
+        std::printf("\n");
+        return;
+    }
     }
     switch (record.message.kind) {
     case MessageKind::kKeyDown: std::printf("message key-down %s\n", KeyName(record.message.value)); break;
@@ -72,7 +85,7 @@ int main(int argc, char** argv)
     Record record{};
     for (;;) {
         switch (ReadRecord(cursor, &record, &fault)) {
-        case ReadResult::kRecord: Print(record); break;
+        case ReadResult::kRecord: Print(record, &cursor); break;
         case ReadResult::kEnd: return 0;
         case ReadResult::kTorn:
         case ReadResult::kMalformed: std::fprintf(stderr, "replay_records: %s\n", fault.c_str()); return 1;

@@ -49,7 +49,7 @@ MALFORMED=(
     "an empty file||not a Lodestack replay: no \"LSRP\" at byte 0"
     "a header cut short|LSRP|truncated: the header ends at byte 4"
     "another format version|LSRP\\003|replay format version 3, this build reads versions 1 and 2 at byte 4"
-    "a byte no record starts with|LSRP\\001\\237|corrupted: no record starts with 0x9F at byte 5"
+    "a byte no record starts with|LSRP\\001\\265|corrupted: no record starts with 0xB5 at byte 5"
     "a key's state where a tick is due|LSRP\\001\\200|corrupted: a tick reading was due at byte 5"
     "no such file|@$WORK/missing.rec|cannot be read: No such file or directory"
 )

@@ -2,7 +2,8 @@
 // The game's keeping of scores and settings, one step a run, for the tests of what the player's
 // files go through: the game's own code over the real folders, with no window.
 //
-//   saved_tool enter DIFFICULTY SCORE   a game over at that score: prints the place it entered at
+//   saved_tool enter DIFFICULTY SCORE   a game over at that score: prints the place it entered at,
+//                                       and takes the table it shows, as the game does
 //   saved_tool choose LEVEL DIFFICULTY MUTED VOLUME SCALE   the choices made, kept as a run ends
 //   saved_tool choices                  prints the choices a run opens with
 //   saved_tool whole FILE               exits 0 when FILE is a whole table of scores
@@ -27,6 +28,8 @@ int Enter(int32_t difficulty, uint32_t score)
     g_level = 1;
     g_rowsCleared = score / 100;
     std::printf("%d\n", EnterFinishedGame());
+    ScoresTable table{};
+    KeptScoresTable(true, &table);
     return 0;
 }
 

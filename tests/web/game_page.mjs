@@ -259,7 +259,8 @@ export const watchFrames = page => page.evaluate(kWatchFrames);
 export const watchFramesFromTheStart = page => page.send('Page.addScriptToEvaluateOnNewDocument', { source: kWatchFrames });
 
 const kRes = fileURLToPath(new URL('../../res/', import.meta.url));
-const kFooterRows = 40;  // the menu background's last rows, which no menu screen covers
+// The menu background's last rows, under the footer's first line, which no menu screen covers.
+const kFooterRows = 22;
 const footerOf = picture => picture.subarray(picture.length - kFooterRows * 480 * 3).toString('base64');
 
 export const shownChecksums = page => page.evaluate(`(() => {
