@@ -8,6 +8,7 @@
 
 #include "app/checksums.h"
 #include "app/keep.h"
+#include "app/kept_games.h"
 #include "app/options.h"
 #include "app/viewer.h"
 #include "game/gravity.h"
@@ -49,13 +50,17 @@ void HandleMessage(const Message& message)
     KeepSettings(g_windowKept, false);
 }
 
+// The game just over enters the best scores with its recording, taken at the top of the pass
+// after its end, where the recording ends whole as if the window was closed then.
+void EnterWithRecording() { EnterFinishedGame(HeldRecordingWhole()); }
+
 // A gravity step, after which a game just over enters the best scores.
 void GravityTickAndEnter()
 {
     const bool overBefore = g_gameOver != 0;
     GravityTick();
-    if (!overBefore && g_gameOver != 0)
-        EnterFinishedGame();
+    if (!overBefore && g_gameOver != 0 && SavedFilesKept())
+        AtNextMessage(EnterWithRecording);
 }
 
 // A poll of the keys, after which the key state forgets the presses it counted.
@@ -156,6 +161,9 @@ PlatformOptions PlatformOptionsAsked()
 void OpenWithKeptChoices()
 {
     KeepSavedFiles(KeepsSavedFiles());
+    // Each game that enters the best scores keeps its recording there: the run holds it whole.
+    if (SavedFilesKept())
+        HoldRecording();
     const Settings settings = ReadKeptSettings();
     g_windowKept = settings;
     g_windowKept.scale = g_options.scale != 0 ? g_options.scale : settings.scale;
@@ -164,11 +172,16 @@ void OpenWithKeptChoices()
 
 }  // namespace
 
-void SetUpGame(WindowHandle window)
+void SetUpWorld()
 {
     LayOutMenuMarkers();
     LayOutPlayfield();
     DrawNextPiece();  // seeds from the tick count, then shape before colour
+}
+
+void SetUpGame(WindowHandle window)
+{
+    SetUpWorld();
 
     const CanvasHandle windowCanvas = TakeWindowCanvas(window);
     g_menuBackground.LoadFromResource(g_instance, windowCanvas, IDB_MENU_BACKGROUND);
@@ -197,6 +210,7 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
         return 0;
     if (!StartJournal())
         return 2;
+    KeepStartingWorld();
     OpenWithKeptChoices();
     HearCues(!PlaysForChecksums());
     // A replay on the screen is the player's to pause, step and seek.
@@ -207,6 +221,7 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
     const WindowHandle window = CreateMainWindow(instance, showCommand, PlatformOptionsAsked());
     if (!OpenOutputs())
         return 2;
+    WatchKeptGamesIn(window);
     const bool checksums = g_options.checksumsPath != nullptr;
     const LoopSteps steps = GameSteps(checksums);
     const int32_t exitCode = viewed ? RunViewer(window, steps) : RunFrameLoop(window, steps);

@@ -27,6 +27,19 @@ void ViewerKeyDown(int32_t key);
 // A press at (x, y) of the frame: on the bar's track it seeks to the moment it shows there.
 void ViewerPressAt(int32_t x, int32_t y);
 
+// ---- A recording watched within a game played live ----
+
+// Keeps the world as the program starts, for a recording watched within its game to start from.
+// Called by RunGame before anything of the game is set.
+void KeepStartingWorld();
+
+// Plays the replay the journal plays now (PlayInPlaceOfJournal) in the window at its pace with
+// the viewer's keys, from the world as the program started and `setUp` (what a run sets before
+// its first pass), until it ends or the player leaves it with Esc; Enter takes nothing over. The
+// game's own world is kept meanwhile and brought back after, its frame shown again. True when
+// the replay ended or was left; false when the player closed the window, with its exit code.
+bool WatchWithinGame(WindowHandle window, const LoopSteps& steps, void (*setUp)(), int32_t* quitCode);
+
 // ---- What RunViewer is made of, for the tests and the benchmark ----
 
 // The world as it stands before the replay's first pass is where seeking starts from.
