@@ -496,7 +496,10 @@ void KeepStartingWorld() { g_startingWorld = CopyWorld(); }
 bool WatchWithinGame(WindowHandle window, const LoopSteps& steps, void (*setUp)(), int32_t* quitCode)
 {
     const WorldCopy game = CopyWorld();
+    // The world as it started, but the replay where it stands: at its start.
+    const ReplayPlace start = CurrentReplayPlace();
     RestoreWorld(g_startingWorld);
+    ReturnToReplayPlace(start);
     setUp();
     // What the player chose not to hear of the game, they do not hear of the one watched either,
     // until the viewer's M.
