@@ -158,15 +158,16 @@ bool ReadGame(const std::vector<std::string>& words, KeptGame* game)
 std::string RecordingNameOf(int32_t difficulty, const std::string& date, int32_t number)
 {
     // "2026-12-19T08:30:37Z" to "20261219-083037".
-    std::string name = std::string(DifficultyWord(difficulty)) + "-";
+    std::string name = DifficultyWord(difficulty);
+    name.push_back('-');
     for (const char c : date.substr(0, 19))
         if (c >= '0' && c <= '9')
-            name += c;
+            name.push_back(c);
         else if (c == 'T')
-            name += '-';
+            name.push_back('-');
     if (number > 1)
-        name += "-" + std::to_string(number);
-    return name + ".lsr";
+        name.append("-").append(std::to_string(number));
+    return name.append(".lsr");
 }
 
 bool IsRecordingName(const std::string& word)
