@@ -20,6 +20,7 @@ int32_t RunViewer(WindowHandle window, const LoopSteps& steps);
 // Space pauses and resumes, `.` and `,` step a frame, `[` `-` Down and `]` `=` Up set the speed,
 // Left and Right seek 10 s (60 s with Shift), Home and End go to the start and the last frame,
 // Enter at a paused moment takes the game over, and M mutes and unmutes what the player hears.
+// Watched within a game (WatchWithinGame), Esc leaves it and Enter takes nothing over.
 // A pad's buttons come as the keys they stand for (its A as Enter, its X and Y as `,` and `.`),
 // and so do the page's touch controls.
 void ViewerKeyDown(int32_t key);
