@@ -11,8 +11,8 @@
 // 5, the menu's order) has a recording that can be watched: one named by the table as it is now,
 // there, no larger than any kept recording may be and a whole recording. One that is missing,
 // too large or damaged is said once, in one line, and its game stays in the table. False in a
-// run that keeps no files (a replay among them), so what a replay shows never depends on it.
-// The best-scores screen asks it for each row it shows.
+// run that keeps no files, a replay among them: a frame that showed the answer would differ in
+// the game's replay. The best-scores screen asks it for each row it shows.
 bool KeptGameWatchable(int32_t difficulty, int32_t place);
 
 // Plays that game's recording in the window at its pace, with the viewer's keys (app/viewer.h),
