@@ -33,10 +33,15 @@ replays_to_its_row() {
 }
 
 # Each recording the table names is there and replays; with `alone`, the folder holds no other.
+# With `as FILE`, each is FILE's bytes, a recording known to replay to its row's score.
 recordings_whole() {
     local name named=0
     for name in $(cut -d ' ' -f 6 < "$scores" | grep -v '^-$'); do
-        replays_to_its_row "$name" || return 1
+        if [ "${1:-}" = as ]; then
+            cmp -s "$folder/$name" "$2" || { echo "$name is not the game's recording whole"; return 1; }
+        else
+            replays_to_its_row "$name" || return 1
+        fi
         named=$((named + 1))
     done
     [ "${1:-}" != alone ] || [ "$(find "$folder" -name '*.lsr' | wc -l)" = "$named" ] ||
@@ -82,16 +87,19 @@ passed=$((passed + 1))
 
 # ---- Names the game did not give are never opened ----
 victim=$work/data/victim.lsr
-cp "$work/game.lsr" "$victim"
 long_name="easy-20261219-083037-$(printf '7%.0s' $(seq 300)).lsr"
 for hostile in "../victim.lsr" "$victim" "$long_name" "/etc/passwd"; do
     rm -rf "$folder"
     mkdir -p "$folder"
+    cp "$work/game.lsr" "$victim"
     case="a row naming ${hostile:0:40}"
-    printf 'lodestack scores 1\neasy 900 3 20 2026-12-19T08:30:37Z %s\n' "$hostile" > "$scores"
-    for score in 800 700 600 500 400 300 200 100 90 80; do
+    # Nine games naming recordings that are missing, and last the one that drops out as the next
+    # game enters, naming the hostile name.
+    printf 'lodestack scores 1\n' > "$scores"
+    for score in 900 800 700 600 500 400 300 200 100; do
         printf 'easy %s 3 20 2026-12-19T08:30:37Z easy-20261219-0830%02d.lsr\n' "$score" "$((score % 60))" >> "$scores"
-    done  # ten more, each naming a recording that is missing
+    done
+    printf 'easy 10 3 20 2026-12-19T08:30:37Z %s\n' "$hostile" >> "$scores"
     strace -f -e trace=%file -o "$work/files.txt" "$tool" enter 1 5000 "$work/game.lsr" > /dev/null 2> "$work/said"
     ! grep -F -e "victim" -e "/etc/passwd" -e "7777777" "$work/files.txt" | grep -v execve > /dev/null ||
         fail "$case: it was opened: $(grep -F -e victim -e /etc/passwd -e 7777777 "$work/files.txt" | head -n 2)"
@@ -104,6 +112,8 @@ done
 # ---- A save killed while the recording or the table is written ----
 # The steps of a save: 1 the new file made, 2 half of it written, 3 all of it, 4 synced, 5
 # renamed over the old, 6 the folder synced; 1 to 6 are the recording's, 7 to 12 the table's.
+# Each game's recording is the long game's, which replays to its 61000 points as seen above: a
+# recording there with those bytes is one that replays.
 for step in $(seq 12); do
     case="killed at step $step"
     rm -rf "$work/data"
@@ -116,10 +126,10 @@ for step in $(seq 12); do
     "$tool" whole "$scores" && [ "$games" = "$expected" ] || fail "$case: the table holds $games games: $(cat "$scores")"
     # Killed after its rename and before the table's, a recording is there that no table names:
     # it is never taken for another game's.
-    out=$(recordings_whole) || fail "$case: $out"
+    out=$(recordings_whole as "$work/game.lsr") || fail "$case: $out"
     place=$("$tool" enter 1 61000 "$work/game.lsr")
     [ "$place" = $((games + 1)) ] || fail "$case: the next game entered at $place"
-    out=$(recordings_whole) || fail "$case, the next game after: $out"
+    out=$(recordings_whole as "$work/game.lsr") || fail "$case, the next game after: $out"
     passed=$((passed + 1))
 done
 
