@@ -8,8 +8,9 @@
 #include "app/frame_loop.h"
 #include "seam/game.h"
 
-// The player's messages that come while the replay keeps its pace are the viewer's from now on.
-// Called before the window is made, as the set-up reads the clock.
+// The player's messages that come while the replay keeps its pace are the viewer's from now on,
+// and the world is as the program began, whatever was watched before. Called before the opening
+// choices are read, and before the window is made, as the set-up reads the clock.
 void StartViewing();
 
 // Plays the replay at its pace under the player's keys until its quit message (or the live one)
@@ -30,13 +31,9 @@ void ViewerPressAt(int32_t x, int32_t y);
 
 // ---- A recording watched within a game played live ----
 
-// Keeps the world as the program starts, for a recording watched within its game to start from.
-// Called by RunGame before anything of the game is set.
-void KeepStartingWorld();
-
 // Plays the replay the journal plays now (PlayInPlaceOfJournal) in the window at its pace with
-// the viewer's keys, from the world as the program started and `setUp` (what a run sets before
-// its first pass), until it ends or the player leaves it with Esc; Enter takes nothing over. The
+// the viewer's keys, from the world as the program began (StartViewing) and `setUp` (what a run
+// sets before its first pass), until it ends or the player leaves it with Esc; Enter takes nothing over. The
 // game's own world is kept meanwhile and brought back after, its frame shown again. True when
 // the replay ended or was left; false when the player closed the window, with its exit code.
 bool WatchWithinGame(WindowHandle window, const LoopSteps& steps, void (*setUp)(), int32_t* quitCode);

@@ -398,6 +398,9 @@ void PlayCheckedReplay(const ReplayCheck& check, bool paced)
     g_waited = false;
     g_passAfterBareWait = false;
     g_readingEndsWait = true;
+    g_passAtOneTick = true;
+    g_readingsBeforeMessage = 0;
+    g_readingsAfterMessage = 0;
     g_mode = Mode::kReplaying;
 }
 

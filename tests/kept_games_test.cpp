@@ -173,7 +173,6 @@ protected:
         KeptGames::SetUp();
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        KeepStartingWorld();
         HoldRecording();
         window = CreateMainWindow(nullptr, 0, {});
         WatchKeptGamesIn(window);
