@@ -23,6 +23,20 @@
 // the page sets its timer early and waits out the last fraction (web_loop.cpp, SleepUntil). A
 // replay reads the recorded ticks instead, and a paced one waits for the live clock to reach
 // each that ended a wait (replay/journal.cpp, Pace).
+//
+// Most passes show nothing: a frame that would be the one shown, a poll with every key up,
+// gravity in the menu; and a poll or a gravity step that moves the piece changes only what the
+// next frame shows. Before it sleeps, a game played live tells what each operation would do
+// (AskRestOfSteps), and the loop tells the backend how far past the due tick the first pass that
+// shows something falls (LoopRestMs): a frame that changes, a step that acts at once (a sound
+// stopped), the first frame after a step that changes what it shows; at most a quarter of a
+// second. The SDL backend sleeps on to there or to a message, and then runs the passes it slept
+// through, each at the tick it would have woken at, taking no message and reading no pad, since
+// all that came later; then the clock is live again. Nothing those passes do is seen or heard
+// before the pass it woke for, and each does what it would have done at its tick, so the game,
+// what it shows and when, and what the journal records of it, are what they would have been had
+// it woken for each: a recording plays back as it always did. Only a message, or a pass that
+// shows something, wakes the game.
 #include "app/frame_loop.h"
 
 #include <algorithm>
@@ -30,6 +44,21 @@
 #include "seam/inputs.h"
 
 namespace {
+
+LoopRest (*g_restOfSteps)() = nullptr;
+
+// The wait under way, for LoopRestMs: what it was due for, and the clocks and steps, asked only
+// when the backend asks (a wait that goes on at once never does).
+struct WaitUnderWay {
+    const LoopClocks* clocks;
+    const LoopSteps* steps;
+    uint32_t now, dueMs;
+};
+const WaitUnderWay* g_wait = nullptr;
+
+// A run of passes that change nothing ends within this long, so that a recording is never
+// further behind its game than this and its quarter second of flushing.
+constexpr uint32_t kLongestRestMs = 250;
 
 void StartIfStopped(uint32_t& clock)
 {
@@ -56,7 +85,44 @@ uint32_t MsUntilDue(uint32_t clock, uint32_t periodMs, uint32_t now)
     return elapsed > periodMs ? 0 : periodMs + 1 - elapsed;
 }
 
+// Milliseconds from now to the first frame after a step `stepMs` from now, the next frame being
+// `frameMs` from now: a frame due at the step's own tick runs before it in that pass.
+uint32_t FrameAfter(uint32_t frameMs, uint32_t stepMs)
+{
+    constexpr uint32_t kFramePeriodMs = kFrameMs + 1;
+    return frameMs > stepMs ? frameMs : frameMs + kFramePeriodMs * ((stepMs - frameMs) / kFramePeriodMs + 1);
+}
+
+// How long past `dueMs` from now the passes change nothing that shows: to the first clock due
+// whose operation shows something at once, or the first frame after one that changes what it
+// shows; or the longest rest.
+uint32_t RestMsPast(const LoopClocks& clocks, const LoopSteps& steps, uint32_t now, uint32_t dueMs)
+{
+    if (g_restOfSteps == nullptr)
+        return 0;
+    const LoopRest rest = g_restOfSteps();
+    const uint32_t frameMs = MsUntilDue(clocks.frame, kFrameMs, now);
+    uint32_t wakeMs = dueMs + kLongestRestMs;
+    const auto wakeFor = [&](StepEffect effect, uint32_t stepMs) {
+        if (effect == StepEffect::kAtOnce)
+            wakeMs = std::min(wakeMs, stepMs);
+        if (effect == StepEffect::kShownLater)
+            wakeMs = std::min(wakeMs, FrameAfter(frameMs, stepMs));
+    };
+    wakeFor(rest.draw, frameMs);
+    wakeFor(rest.poll, MsUntilDue(clocks.input, kInputMs, now));
+    wakeFor(rest.gravity, MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now));
+    return wakeMs - dueMs;
+}
+
 }  // namespace
+
+void AskRestOfSteps(LoopRest (*restOfSteps)()) { g_restOfSteps = restOfSteps; }
+
+uint32_t LoopRestMs()
+{
+    return g_wait != nullptr ? RestMsPast(*g_wait->clocks, *g_wait->steps, g_wait->now, g_wait->dueMs) : 0;
+}
 
 bool RunLoopPass(WindowHandle window, const LoopSteps& steps, LoopClocks& clocks, int32_t* exitCode)
 {
@@ -79,9 +145,12 @@ bool RunLoopPass(WindowHandle window, const LoopSteps& steps, LoopClocks& clocks
 
     if (!handled && !ran) {
         const uint32_t now = TickCount();
-        WaitForMessage(now + std::min({MsUntilDue(clocks.frame, kFrameMs, now),
-                                       MsUntilDue(clocks.input, kInputMs, now),
-                                       MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now)}));
+        const uint32_t dueMs = std::min({MsUntilDue(clocks.frame, kFrameMs, now), MsUntilDue(clocks.input, kInputMs, now),
+                                         MsUntilDue(clocks.gravity, steps.gravityIntervalMs(), now)});
+        const WaitUnderWay wait = {&clocks, &steps, now, dueMs};
+        g_wait = &wait;
+        WaitForMessage(now + dueMs);
+        g_wait = nullptr;
     }
     return false;
 }

@@ -27,6 +27,20 @@ struct LoopClocks {
     uint32_t input = 0;
 };
 
+// What a timed operation would do if it ran now, before any message: change nothing; change only
+// what the frames after it show; or something at once, on the screen or in the speakers.
+enum class StepEffect { kNothing, kShownLater, kAtOnce };
+
+// That for each of the three: a frame changes nothing or shows at once.
+struct LoopRest {
+    StepEffect draw, poll, gravity;
+};
+
+// From now on the loop asks `restOfSteps` before it sleeps, and tells the backend how long it
+// may sleep on past the next due tick (LoopRestMs); none, never. Told by RunGame for a game
+// played live.
+void AskRestOfSteps(LoopRest (*restOfSteps)());
+
 // One pass of the loop over `clocks`; true when the quit message came, with its exit code.
 // Called by RunFrameLoop, and by the replay viewer, which runs a recording's passes itself.
 bool RunLoopPass(WindowHandle window, const LoopSteps& steps, LoopClocks& clocks, int32_t* exitCode);

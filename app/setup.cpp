@@ -70,6 +70,29 @@ void PollKeys()
     EndKeyPoll();
 }
 
+// What a poll now would do: in the menu it reads no key; in play, a soft drop's sound may stop at
+// once, and Esc would open the menu and Down, Left and Right move a piece that can move, which the
+// next frame shows. What it forgets of the presses is the key latch's alone, and it does that
+// as well when it runs late.
+StepEffect PollEffect()
+{
+    if (g_inMenu != 0)
+        return StepEffect::kNothing;
+    if (g_softDropSound != 0)
+        return StepEffect::kAtOnce;
+    const bool moves = CanMovePiece() && (KeyMayCount(kKeyDown) || KeyMayCount(kKeyLeft) || KeyMayCount(kKeyRight));
+    return KeyMayCount(kKeyEscape) || moves ? StepEffect::kShownLater : StepEffect::kNothing;
+}
+
+// What each step would do now: a frame shows at once unless it would be the one shown; a poll as
+// above; gravity moves what the next frame shows, in play only.
+LoopRest RestOfSteps()
+{
+    const bool playing = g_inMenu == 0 && g_paused == 0 && g_gameOver == 0;
+    return {FrameAtRest() ? StepEffect::kNothing : StepEffect::kAtOnce, PollEffect(),
+            playing ? StepEffect::kShownLater : StepEffect::kNothing};
+}
+
 void DrawFrameAndNoteChecksum(WindowHandle window)
 {
     const uint32_t composedBefore = g_framesComposed;
@@ -223,6 +246,9 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
     WatchKeptGamesIn(window);
     const bool checksums = g_options.checksumsPath != nullptr;
     const LoopSteps steps = GameSteps(checksums);
+    // A game played live may sleep through passes that change nothing; a replay has no sleep.
+    if (g_options.replayPath == nullptr)
+        AskRestOfSteps(RestOfSteps);
     const int32_t exitCode = viewed ? RunViewer(window, steps) : RunFrameLoop(window, steps);
     int32_t placeX = 0, placeY = 0;
     if (SavedFilesKept() && WindowPlaceNow(window, &placeX, &placeY)) {

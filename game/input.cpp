@@ -9,14 +9,14 @@
 
 int32_t g_softDropSound = 0;
 
-namespace {
-
 // A move needs a game in play and a piece actually falling: between a new game's reset and its
 // first gravity step the piece record still holds the last game's piece.
 bool CanMovePiece()
 {
     return g_gameOver == 0 && g_paused == 0 && g_piece[0].falling != 0;
 }
+
+namespace {
 
 bool TouchesWall(int32_t wallX)
 {

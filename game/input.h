@@ -7,6 +7,9 @@
 // 1 from a soft-drop step until the poll next stops the sound.
 extern int32_t g_softDropSound;
 
+// Whether Down, Left and Right can move the piece: a game in play, its piece falling.
+bool CanMovePiece();
+
 // One poll of Esc, Down, Left and Right; called by the frame loop on its input clock.
 void PollInput();
 

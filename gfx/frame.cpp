@@ -392,6 +392,13 @@ int32_t TakeFirstChangedRow()
     return first;
 }
 
+bool FrameAtRest()
+{
+    const bool noticeCounts = g_soundNoticeFramesLeft > 0 || g_soundNoticeRow != -1;
+    const bool flashMoves = g_flashing != 0 && g_inMenu == 0;
+    return g_frameShown && !noticeCounts && !flashMoves && CurrentInputs() == g_shownInputs;
+}
+
 void ShowFirstFrame(WindowHandle window)
 {
     if (g_frameShown || g_inMenu == 0)

@@ -44,6 +44,10 @@ std::span<const StatePart> CompositionState();
 // after each composed frame.
 int32_t TakeFirstChangedRow();
 
+// Whether DrawFrame now would change nothing: the frame shown is the one it would draw, and no
+// flash or sound notice counts its frames. Asked by the game before the frame loop sleeps.
+bool FrameAtRest();
+
 // Makes the next DrawFrame compose and show the whole frame even if nothing in it changed.
 // Called by the game when the window has lost its picture (uncovered, say).
 void RedrawNextFrame();

@@ -84,6 +84,12 @@ void EndKeyPoll()
     g_pollAnswered = false;
 }
 
+bool KeyMayCount(int32_t key)
+{
+    const KeyAtPoll* state = AtPoll(key);
+    return state != nullptr && (state->pressedSincePoll || KeyHeldNow(key) || HeldByPadOrEvent(key));
+}
+
 bool HasFocus() { return g_focused; }
 
 void GainFocus() { g_focused = true; }

@@ -17,6 +17,10 @@ bool KeyDownAtPoll(int32_t key);
 // Ends a poll: a press it counted no longer counts. Called by the game after each PollInput.
 void EndKeyPoll();
 
+// Whether `key` may count as down at a poll now: held, or pressed since the last poll. Asked by
+// the game before the frame loop sleeps, outside any poll.
+bool KeyMayCount(int32_t key);
+
 // The oldest key-down a pad made that has not been taken; false when none waits. Each control
 // newly pushed makes one. Taken by the journal before the platform's own messages.
 bool TakePadKeyDown(int32_t* key);

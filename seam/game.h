@@ -66,6 +66,15 @@ Corner KeepInside(Corner at, int32_t width, int32_t height, const MonitorArea& s
 // display has.
 float ScaleOfDpi(double dpi);
 
+// ---- While the frame loop sleeps ----
+
+// How many milliseconds past the tick it waits for (WaitForLiveMessage's `dueTick`) every pass
+// of the frame loop would only run operations that change nothing: at most a quarter of a
+// second, 0 when none. A backend may sleep on through those passes, to that tick or a message,
+// and then give each the tick it would have run at, with no message, as if it had woken for it.
+// Asked by a backend as its wait begins.
+uint32_t LoopRestMs();
+
 // ---- As the platform tells of the keyboard and the focus ----
 
 // The window gained or lost the keyboard focus. Losing it forgets every key held or pressed,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The frame loop against a scripted clock and message queue: it must call the three operations
-// at the same ticks and in the same order as the loop that never sleeps.
+// at the same ticks and in the same order as the loop that never sleeps, and tell each wait how
+// far it may sleep on through passes that show nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +149,54 @@ TEST(FrameLoop, AfterAStallEachOperationRunsOnce)
         if (c.tick == 6068)
             atStallEnd.push_back(c);
     EXPECT_EQ(atStallEnd, (std::vector<Call>{{'P', 6068}, {'G', 6068}}));
+}
+
+// Each clock started so long before a wait at tick 10000, what each operation would do, and how
+// far past the next due tick the wait may sleep on. Started 10, 20 and 0 ms before, the frame is
+// due in 24 ms, the poll in 31 and gravity in 1501 (level 1, Easy).
+struct RestCase {
+    const char* name;
+    uint32_t frameAgoMs, pollAgoMs, gravityAgoMs;
+    LoopRest rest;
+    uint32_t restMs;
+};
+
+constexpr StepEffect kNothing = StepEffect::kNothing, kLater = StepEffect::kShownLater, kNow = StepEffect::kAtOnce;
+
+const RestCase kRestCases[] = {
+    {"nothing shows: the longest rest", 10, 20, 0, {kNothing, kNothing, kNothing}, 250},
+    {"a frame that changes: none", 10, 20, 0, {kNow, kNothing, kNothing}, 0},
+    {"a poll that stops a sound: to the poll", 10, 20, 0, {kNothing, kNow, kNothing}, 7},
+    {"a poll that moves the piece: to the frame after it, 58 ms on", 10, 20, 0, {kNothing, kLater, kNothing}, 34},
+    {"a poll on the frame's tick: the frame before it shows nothing", 10, 27, 0, {kNothing, kLater, kNothing}, 34},
+    {"gravity 1.5 s on: the longest rest", 10, 20, 0, {kNothing, kNothing, kLater}, 250},
+    {"gravity before the frame: to the frame, 13 ms past gravity", 10, 20, 1490, {kNothing, kNothing, kLater}, 13},
+};
+
+LoopRest g_rest;
+LoopRest AskedRest() { return g_rest; }
+uint32_t g_restToldMs;
+void NoteRestTold() { g_restToldMs = LoopRestMs(); }
+
+TEST(FrameLoop, AWaitMaySleepOnToThePassThatShowsSomething)
+{
+    g_level = 1;
+    g_difficulty = 1;
+    AskRestOfSteps(AskedRest);
+    FakeOnWait(NoteRestTold);
+    for (const RestCase& c : kRestCases) {
+        SCOPED_TRACE(c.name);
+        g_rest = c.rest;
+        FakeClearMessages();
+        FakeSetTime(10000);
+        LoopClocks clocks = {10000 - c.gravityAgoMs, 10000 - c.frameAgoMs, 10000 - c.pollAgoMs};
+        int32_t exitCode = 0;
+        ASSERT_FALSE(RunLoopPass(nullptr, kRecordingSteps, clocks, &exitCode));
+        EXPECT_EQ(g_restToldMs, c.restMs);
+        EXPECT_EQ(LoopRestMs(), 0u);  // told only while the wait lasts
+    }
+    AskRestOfSteps(nullptr);
+    FakeOnWait(nullptr);
 }
 
 TEST(FrameLoop, QuitEndsThePassBeforeAnyOperation)

@@ -153,8 +153,16 @@ void FakeWakeEarly(uint32_t every, uint32_t burst)
     g_earlyWakesLeft = 0;
 }
 
+namespace {
+void (*g_onWait)() = nullptr;
+}  // namespace
+
+void FakeOnWait(void (*onWait)()) { g_onWait = onWait; }
+
 void WaitForLiveMessage(uint32_t dueTick)
 {
+    if (g_onWait != nullptr)
+        g_onWait();
     if (g_earlyWakesLeft > 0) {
         g_earlyWakesLeft -= 1;
         return;

@@ -37,6 +37,9 @@ void FakeReleaseKey(int32_t key);
 // platform's own traffic that brings the game no message wakes a wait; 0 and 0 for none.
 void FakeWakeEarly(uint32_t every, uint32_t burst);
 
+// From now on `onWait` is called as each wait begins; none, nothing is.
+void FakeOnWait(void (*onWait)());
+
 // A message that arrives at `timeMs`.
 void FakeQueueMessage(uint64_t timeMs, Message message);
 // A key pressed or let go at `timeMs`, as a platform's key event: the key state changes when the

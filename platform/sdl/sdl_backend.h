@@ -187,6 +187,10 @@ SDL_Surface* ReadIcon(std::span<const uint8_t> ico, int32_t scale);
 int64_t MonotonicNs();
 timespec TimespecOf(int64_t ns);
 
+// Whether the passes a wait slept through are being run after it, each at the tick it would
+// have run at (LoopRestMs): meanwhile no message is taken and no pad read, all having come later.
+bool RunningRestedPasses();
+
 // Watches the X connection under SDL's window, when SDL uses X: the display's loss, or an error
 // the server sends back, ends the game at once with one line, its recording written out; the
 // window's destruction by another program ends it as closing the window does. Waits can sleep
@@ -220,6 +224,7 @@ bool X11EventsRead();
 // was held for a frame's time, sent and flushed before a wait.
 void SendHeldUserTime();
 void SendUserTimeHeldTooLong();
+bool UserTimeHeld();
 
 // Says that the wait saw the X connection readable: the next look for events reads it, once.
 void NoteX11Readable();

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/sdl/sdl_backend.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -24,6 +25,50 @@ int64_t InstantOfTick(uint32_t dueTick)
     const int64_t nowMs = now / kNsPerMs;
     const auto aheadMs = static_cast<int32_t>(dueTick - static_cast<uint32_t>(nowMs));
     return aheadMs > 0 ? (nowMs + aheadMs) * kNsPerMs : now;
+}
+
+// The passes a wait slept through (LoopRestMs), run after it: the tick the one under way reads,
+// and the tick the wait ended at, from which the clock is live again.
+struct RestedPasses {
+    bool running;
+    uint32_t tick;
+    uint32_t wokeTick;
+};
+RestedPasses g_rested = {false, 0, 0};
+
+bool Before(uint32_t tick, uint32_t other)
+{
+    return static_cast<int32_t>(tick - other) < 0;
+}
+
+// A wait that slept through the due tick to `wokeTick` runs the passes it slept through from
+// there, the first at the due tick.
+void RunRestedPassesFrom(uint32_t dueTick, uint32_t wokeTick)
+{
+    if (Before(dueTick, wokeTick))
+        g_rested = {true, dueTick, wokeTick};
+}
+
+// A wait while the rested passes run: the next pass comes at its due tick if that is before
+// the wait ended; otherwise they are over, and the wait is a live one. True when it is over.
+bool TakeRestedWait(uint32_t dueTick)
+{
+    if (!g_rested.running)
+        return false;
+    if (Before(dueTick, g_rested.wokeTick)) {
+        g_rested.tick = dueTick;
+        return true;
+    }
+    g_rested.running = false;
+    return false;
+}
+
+// How far past `dueTick` a wait may sleep on: through the passes that change nothing, where the
+// wait sleeps on the X connection, no pad must be read at each pass, and no user time waits to
+// be sent.
+uint32_t RestMs()
+{
+    return X11Connection() >= 0 && !PadsUnwatched() && !UserTimeHeld() ? LoopRestMs() : 0;
 }
 
 void SleepUntil(int64_t dueNs)
@@ -99,19 +144,27 @@ timespec TimespecOf(int64_t ns)
 
 uint32_t LiveTickCount()
 {
-    return static_cast<uint32_t>(MonotonicNs() / kNsPerMs);
+    return g_rested.running ? g_rested.tick : static_cast<uint32_t>(MonotonicNs() / kNsPerMs);
 }
+
+bool RunningRestedPasses() { return g_rested.running; }
 
 // Nothing here waits on the game: the system runs everything else meanwhile.
 void YieldToPlatform() {}
 
 void WaitForLiveMessage(uint32_t dueTick)
 {
+    if (TakeRestedWait(dueTick))
+        return;
     if (QuitPosted() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
         return;
-    const int64_t dueNs = InstantOfTick(dueTick);
-    if (WaitOnDescriptors(dueNs))
+    const uint32_t restMs = RestMs();
+    const int64_t dueNs = InstantOfTick(dueTick + restMs);
+    if (WaitOnDescriptors(dueNs)) {
+        if (restMs > 0)
+            RunRestedPassesFrom(dueTick, LiveTickCount());
         return;
+    }
     // Elsewhere SDL's wait looks at everything itself.
     NoteArrival(kAnything);
     const int64_t coarseMs = (dueNs - kLastStretchNs - MonotonicNs()) / kNsPerMs;

@@ -345,6 +345,11 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions& opti
     // The game reads no text, so no compose sequences: Xlib would otherwise parse the locale's
     // whole compose table at start, which costs as much processor time as a second of play.
     SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // SDL joins the session's message bus as each of its parts starts, for input methods and the
+    // screensaver. Where no bus is named, the bus library would fork and run a launcher to look
+    // for one, the dearest step of the start; the game reads no text, and SDL keeps the screen
+    // awake through X itself.
+    SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     // The plain window surface: under X without a GPU, the accelerated path costs far more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     g_asked = options;
@@ -382,6 +387,8 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions& opti
 // The pads when their news came, or always for a pad with no device to watch.
 void ReadPads()
 {
+    if (RunningRestedPasses())
+        return;
     const bool padNews = (std::exchange(g_arrivals, g_arrivals & ~kPadNews) & kPadNews) != 0;
     if (padNews)
         DrainPadDescriptors();
@@ -391,6 +398,8 @@ void ReadPads()
 
 bool TakeLiveMessage(Message* message)
 {
+    if (RunningRestedPasses())
+        return false;
     if (TakeQuit(message))
         return true;
     if (g_redrawAsked) {

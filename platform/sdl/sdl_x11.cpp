@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "platform/sdl/sdl_backend.h"
 #include "seam/game.h"
@@ -293,7 +295,48 @@ void SendUserTime()
     NoteXlibCalled();
 }
 
+// Xlib's own definition of a call the program defines itself: from the library SDL loaded, else
+// the next definition after the program's.
+template <typename Call>
+Call XlibsOwn(const char* name)
+{
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    Call call = nullptr;
+    Find(xlib != nullptr ? xlib : RTLD_NEXT, name, call);
+    return call;
+}
+
+// The atoms SDL's video asks the server for as it starts, one at a time.
+constexpr const char* kAtomsSdlAsks[] = {
+    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "WM_NAME", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_FOCUSED", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+    "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_ICON",
+    "_NET_WM_PING", "_NET_WM_WINDOW_OPACITY", "_NET_WM_USER_TIME", "_NET_ACTIVE_WINDOW", "_NET_FRAME_EXTENTS",
+    "_SDL_WAKEUP", "UTF8_STRING", "PRIMARY", "XdndEnter", "XdndPosition", "XdndStatus", "XdndTypeList",
+    "XdndActionCopy", "XdndDrop", "XdndFinished", "XdndSelection", "XKLAVIER_STATE", "_NET_SUPPORTING_WM_CHECK",
+    "EDID",
+};
+
 }  // namespace
+
+// SDL's video asks the server for each atom it uses in a round trip of its own as it starts,
+// some forty before the first frame. The program defines Xlib's call that opens the display
+// itself (the link exports it), and asks for them all in one on the first display opened, SDL's
+// own: Xlib keeps the answers, and SDL's questions are answered from them.
+extern "C" Display* XOpenDisplay(const char* name)
+{
+    static const auto openDisplay = XlibsOwn<decltype(&XOpenDisplay)>("XOpenDisplay");
+    static const auto internAtoms = XlibsOwn<decltype(&XInternAtoms)>("XInternAtoms");
+    static bool asked = false;
+    Display* display = openDisplay != nullptr ? openDisplay(name) : nullptr;
+    if (display != nullptr && internAtoms != nullptr && !std::exchange(asked, true)) {
+        constexpr int kCount = static_cast<int>(std::size(kAtomsSdlAsks));
+        Atom atoms[kCount];
+        internAtoms(display, const_cast<char**>(kAtomsSdlAsks), kCount, False, atoms);
+    }
+    return display;
+}
 
 // SDL tells the window manager the time of each key press and click on the window
 // (_NET_WM_USER_TIME) in a request flushed at once, and the server's event saying the property
@@ -312,12 +355,7 @@ extern "C" int XChangeProperty(Display* display, Window window, Atom property, A
         g_userTime = {true, time, g_userTime.sinceNs};
         return 1;
     }
-    static const auto changeProperty = [] {
-        void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-        decltype(&XChangeProperty) call = nullptr;
-        Find(xlib != nullptr ? xlib : RTLD_NEXT, "XChangeProperty", call);
-        return call;
-    }();
+    static const auto changeProperty = XlibsOwn<decltype(&XChangeProperty)>("XChangeProperty");
     return changeProperty != nullptr ? changeProperty(display, window, property, type, format, mode, data, count) : 1;
 }
 
@@ -326,6 +364,8 @@ void SendHeldUserTime()
     if (g_userTime.held)
         SendUserTime();
 }
+
+bool UserTimeHeld() { return g_userTime.held; }
 
 void SendUserTimeHeldTooLong()
 {

@@ -10,9 +10,7 @@ set -u
 GAME=$1 REQUEST_CLOSE=$2
 source "$(dirname "$0")/x11_session.sh"
 start_display
-export SDL_AUDIODRIVER=dummy
-# Under the sanitizers, the leak check cannot run in a process that strace traces.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+trace_quietly
 
 launch Lodestack "$WORK/game.log" strace -f -ttt -e trace=recvmsg -o "$WORK/reads.txt" "$GAME"
 sleep 1

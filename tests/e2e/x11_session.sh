@@ -33,6 +33,13 @@ start_display() {
     trap stop_display EXIT
 }
 
+# trace_quietly: for a game run under strace, no sound device, and no leak check, which cannot
+# run in a process that strace traces.
+trace_quietly() {
+    export SDL_AUDIODRIVER=dummy
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+}
+
 # Each step goes on whatever the one before gave: a script with set -e must not leave its
 # display running.
 stop_display() {
