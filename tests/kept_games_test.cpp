@@ -66,8 +66,8 @@ class KeptGames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kept-games-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "kept-games-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         home = pattern;
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         folder = home / "lodestack";
