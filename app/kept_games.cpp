@@ -21,6 +21,12 @@ namespace {
 
 WindowHandle g_window = nullptr;
 bool g_watching = false;
+// The kept game the player chose, watched once the pass that took the key ends.
+struct WatchAsked {
+    bool asked = false;
+    int32_t difficulty = 0, place = 0;
+};
+WatchAsked g_asked;
 
 // What was found of each recording looked at, by name: a name is never given to another file,
 // so it holds for the run, and a fault is said once.
@@ -111,6 +117,17 @@ bool KeptGameWatchable(int32_t difficulty, int32_t place)
 
 void WatchKeptGame(int32_t difficulty, int32_t place)
 {
+    if (SavedFilesKept() && !g_watching)
+        g_asked = {true, difficulty, place};
+}
+
+void WatchKeptGameAsked()
+{
+    if (!g_asked.asked)
+        return;
+    const WatchAsked asked = g_asked;
+    g_asked = {};
+    const int32_t difficulty = asked.difficulty, place = asked.place;
     std::string folder, name, fault;
     std::vector<uint8_t> bytes;
     if (g_window == nullptr || g_watching || !RecordingNamed(difficulty, place, &folder, &name) ||

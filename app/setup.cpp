@@ -276,6 +276,21 @@ LoopSteps GameSteps(bool noteChecksums)
             GravityTickAndEnter, GravityIntervalMs};
 }
 
+namespace {
+
+// The live game's passes, and between two of them the kept game the player chose to watch: not
+// within the pass that took the key, since the page can sleep only in calls it reaches directly.
+int32_t RunLiveGame(WindowHandle window, const LoopSteps& steps)
+{
+    LoopClocks clocks;
+    int32_t exitCode = 0;
+    while (!RunLoopPass(window, steps, clocks, &exitCode))
+        WatchKeptGameAsked();
+    return exitCode;
+}
+
+}  // namespace
+
 int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char* const* argv)
 {
     if (!ParseOptions(argc, argv))
@@ -300,7 +315,7 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
     // A game played live may sleep through passes that change nothing; a replay has no sleep.
     if (g_options.replayPath == nullptr)
         AskRestOfSteps(RestOfSteps);
-    const int32_t exitCode = viewed ? RunViewer(window, steps) : RunFrameLoop(window, steps);
+    const int32_t exitCode = viewed ? RunViewer(window, steps) : RunLiveGame(window, steps);
     int32_t placeX = 0, placeY = 0;
     if (SavedFilesKept() && WindowPlaceNow(window, &placeX, &placeY)) {
         g_windowKept.placeKept = true;

@@ -241,6 +241,7 @@ TEST_F(Watching, TheGameStandsAsItWasOnceTheKeptGameIsWatched)
         for (const Pushed& event : c.pushed)
             Push(event.type, event.key);
         WatchKeptGame(0, 1);
+        WatchKeptGameAsked();
         EXPECT_EQ(g_score, 4321u);
         EXPECT_EQ(g_level, 7u);
         EXPECT_EQ(g_rowsCleared, 43u);
@@ -269,6 +270,7 @@ TEST_F(Watching, NothingIsWatchedInARunThatKeepsNoFiles)
     const std::vector<uint8_t> recordedBefore = HeldRecordingWhole();
     const uint32_t framesBefore = g_framesComposed;
     WatchKeptGame(0, 1);
+    WatchKeptGameAsked();
     EXPECT_EQ(g_framesComposed, framesBefore);
     EXPECT_TRUE(HeldRecordingWhole() == recordedBefore);
 }

@@ -81,6 +81,7 @@ const kKeys = {
     ArrowRight: ['ArrowRight', 39],
     ArrowDown: ['ArrowDown', 40],
     KeyA: ['a', 65],
+    KeyB: ['b', 66],
     PageDown: ['PageDown', 34],
     Home: ['Home', 36],
     End: ['End', 35],
