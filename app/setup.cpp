@@ -197,12 +197,12 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
         return 0;
     if (!StartJournal())
         return 2;
-    OpenWithKeptChoices();
-    HearCues(!PlaysForChecksums());
     // A replay on the screen is the player's to pause, step and seek.
     const bool viewed = g_options.replayPath != nullptr && !PlaysForChecksums();
     if (viewed)
         StartViewing();
+    OpenWithKeptChoices();
+    HearCues(!PlaysForChecksums());
     g_instance = instance;  // the window's creation loads the pictures from it
     const WindowHandle window = CreateMainWindow(instance, showCommand, PlatformOptionsAsked());
     if (!OpenOutputs())

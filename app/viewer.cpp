@@ -118,25 +118,40 @@ int32_t g_quitCode = 0;
 // Milliseconds from the replay's first tick; ticks may wrap, their differences do not.
 uint32_t SinceFirst(uint32_t tick) { return tick - ReplayFirstTick(); }
 
-WorldCopy CopyWorld()
+std::vector<uint8_t> WorldBytes()
 {
-    WorldCopy copy = {g_passes, g_framesComposed, {}, RandomState(), CurrentSoundChoice(), g_clocks, CurrentReplayPlace()};
+    std::vector<uint8_t> bytes;
     for (const auto parts : {std::span<const StatePart>(kRulesState), CompositionState()})
         for (const StatePart& part : parts) {
             const auto* first = static_cast<const uint8_t*>(part.at);
-            copy.bytes.insert(copy.bytes.end(), first, first + part.bytes);
+            bytes.insert(bytes.end(), first, first + part.bytes);
         }
-    return copy;
+    return bytes;
 }
 
-void RestoreWorld(const WorldCopy& copy)
+void PutWorldBytes(const std::vector<uint8_t>& bytes)
 {
-    const uint8_t* from = copy.bytes.data();
+    const uint8_t* from = bytes.data();
     for (const auto parts : {std::span<const StatePart>(kRulesState), CompositionState()})
         for (const StatePart& part : parts) {
             std::memcpy(part.at, from, part.bytes);
             from += part.bytes;
         }
+}
+
+// The world as the program began, before any game: every replay watched starts from it, as one
+// played in a program of its own does. The state is plain data given its values before any code
+// runs, so it is all there when this is taken.
+const std::vector<uint8_t> g_worldAtStart = WorldBytes();
+
+WorldCopy CopyWorld()
+{
+    return {g_passes, g_framesComposed, WorldBytes(), RandomState(), CurrentSoundChoice(), g_clocks, CurrentReplayPlace()};
+}
+
+void RestoreWorld(const WorldCopy& copy)
+{
+    PutWorldBytes(copy.bytes);
     SeedRandom(copy.randomState);
     ChooseSound(copy.sound);
     g_clocks = copy.clocks;
@@ -334,7 +349,12 @@ bool RunPacedPass(int32_t* exitCode)
 
 }  // namespace
 
-void StartViewing() { KeepMessagesWhilePaced(); }
+void StartViewing()
+{
+    PutWorldBytes(g_worldAtStart);
+    ChooseSound({});
+    KeepMessagesWhilePaced();
+}
 
 void StartViewer(WindowHandle window, const LoopSteps& steps)
 {

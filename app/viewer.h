@@ -8,8 +8,9 @@
 #include "app/frame_loop.h"
 #include "seam/game.h"
 
-// The player's messages that come while the replay keeps its pace are the viewer's from now on.
-// Called before the window is made, as the set-up reads the clock.
+// The player's messages that come while the replay keeps its pace are the viewer's from now on,
+// and the world is as the program began, whatever was watched before. Called before the opening
+// choices are read, and before the window is made, as the set-up reads the clock.
 void StartViewing();
 
 // Plays the replay at its pace under the player's keys until its quit message (or the live one)

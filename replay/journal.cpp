@@ -526,6 +526,9 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
     g_waited = false;
     g_passAfterBareWait = false;
     g_readingEndsWait = true;
+    g_passAtOneTick = true;
+    g_readingsBeforeMessage = 0;
+    g_readingsAfterMessage = 0;
     g_mode = Mode::kReplaying;
     return true;
 }

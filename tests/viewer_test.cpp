@@ -83,7 +83,8 @@ void ExpectSameFrame(const FrameLine& shown, const FrameLine& kept, const std::s
     EXPECT_EQ(shown.checksum, kept.checksum) << what;
 }
 
-// Each test is a process of its own (as CTest runs them): one replay, one window, one world.
+// Each test watches one replay in a window of its own, from the world as the program began,
+// whichever replays the tests before it watched in the same process.
 class Viewer : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
@@ -95,6 +96,7 @@ protected:
         ASSERT_TRUE(StartReplay(path.c_str(), false, &fault)) << fault;
         lines = KeptLines(GetParam());
         ASSERT_GT(lines.size(), 10u);
+        StartViewing();
         g_window = CreateMainWindow(nullptr, 0, {});
         StartViewer(g_window, GameSteps(false));
     }

@@ -20,6 +20,15 @@ void DieHereIfTestAsks(int step)
         TerminateProcess(GetCurrentProcess(), 9);
 }
 
+// The tests widen the moment between a table read and its new one written, to see that two
+// programs at once, each waiting for the other's lock, lose no score.
+void HoldIfTestAsks()
+{
+    const char* asked = std::getenv("LODESTACK_TEST_SAVE_HOLD_MS");
+    if (asked != nullptr)
+        Sleep(static_cast<DWORD>(std::atoi(asked)));
+}
+
 std::wstring Wide(const std::string& text)
 {
     const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
@@ -138,6 +147,7 @@ bool ReplaceWholeFile(const std::string& path, const std::string& bytes)
     // Saves are made under the folder's lock, so one name for the new file is enough.
     const std::wstring wide = Wide(path);
     const std::wstring fresh = wide + L".new";
+    HoldIfTestAsks();
     DeleteFileW(fresh.c_str());
     const HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

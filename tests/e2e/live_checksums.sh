@@ -3,9 +3,9 @@
 # A recording holds exactly the game that was played: a game by real keys under Xvfb, through the
 # menu to level 99, with a pause, a focus loss during play, a game over and back to the menu, is
 # recorded with the checksums of its frames as they were composed live; the recording played
-# back must give exactly those lines. On Linux the game opens with the choices a settings file
-# of its own keeps, other than the defaults, and plays back to the same lines with no saved file
-# at all. On Linux the recording played back at its pace must take its own time, to within 5%.
+# back must give exactly those lines. The game opens with the choices a settings file of its own
+# keeps, other than the defaults, and plays back to the same lines with no saved file at all. On
+# Linux the recording played back at its pace must take its own time, to within 5%.
 # usage: live_checksums.sh linux GAME REPLAY-RECORDS GOLDEN-DIR
 #        WINE=... WINEPREFIX=... live_checksums.sh windows EXE REPLAY-RECORDS GOLDEN-DIR
 set -u
@@ -13,11 +13,15 @@ SYSTEM=$1 PROGRAM=$2 REPLAY_RECORDS=$3 GOLDEN=$4
 source "$(dirname "$0")/program_session.sh"
 cd "$WORK"   # the Windows program is given names relative to here
 
+# Under Wine the settings are the prefix's %APPDATA%, which the session cleared and which the
+# tests on the prefix take in turn.
 if [ "$SYSTEM" = linux ]; then
-    mkdir -p "$XDG_CONFIG_HOME/lodestack"
-    printf 'lodestack settings 1\nstart-level 40\ndifficulty normal\nsound off\nvolume 3\n' \
-        > "$XDG_CONFIG_HOME/lodestack/settings"
+    players_folders=("$XDG_CONFIG_HOME/lodestack" "$XDG_DATA_HOME/lodestack")
+else
+    players_folders=("$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Lodestack")
 fi
+mkdir -p "${players_folders[0]}"
+printf 'lodestack settings 1\nstart-level 40\ndifficulty normal\nsound off\nvolume 3\n' > "${players_folders[0]}/settings"
 KEEP_PLAYERS_FILES=1 launch Lodestack "$WORK/game.log" "${GAME[@]}" --record game.lsr --checksums live.txt
 xdo windowfocus "$WINDOW"
 sleep 0.3
@@ -46,12 +50,10 @@ quit_through_menu
 frames=$(grep -c '^[0-9]' live.txt)
 [ "$frames" -gt 50 ] || fail "only $frames frames were written while the game was played"
 grep -qx 'score [0-9]* level 99' <(tr -d '\r' < live.txt) || fail "the live lines end with: $(tail -n 1 live.txt)"
-if [ "$SYSTEM" = linux ]; then
-    # The header holds the choices the game opened with: level 40, Normal, the sound off at 3.
-    [ "$(od -An -tu1 -j4 -N5 game.lsr | tr -s ' ')" = " 2 40 2 1 3" ] ||
-        fail "the recording's header is$(od -An -tu1 -N9 game.lsr)"
-    export XDG_CONFIG_HOME=$WORK/nothing/config XDG_DATA_HOME=$WORK/nothing/data
-fi
+# The header holds the choices the game opened with: level 40, Normal, the sound off at 3.
+[ "$(od -An -tu1 -j4 -N5 game.lsr | tr -s ' ')" = " 2 40 2 1 3" ] ||
+    fail "the recording's header is$(od -An -tu1 -N9 game.lsr)"
+rm -rf "${players_folders[@]}"
 "${GAME[@]}" --replay game.lsr --checksums replayed.txt --headless 2> "$WORK/replay.log" ||
     fail "the recording did not play back"
 cmp live.txt replayed.txt || {

@@ -3,20 +3,19 @@
 # A table of best scores that cannot be trusted, as one table of cases: each gets one line with
 # its reason and is moved aside as it was, never written over, and the game goes on with what it
 # could read; a later version's table is left where it is; a folder that cannot be written keeps
-# its table. Run as an ordinary user (as nobody when the test is root, who reads everything).
-# usage: damaged_files.sh SAVED-TOOL
+# its table. Run as an ordinary user (as nobody when the test is root, who reads everything; under
+# Wine, which runs only as the prefix's owner, root's run leaves out the cases of permissions).
+# usage: damaged_files.sh linux SAVED-TOOL | windows SAVED-TOOL-EXE
 set -u
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$1" "$work/saved_tool"
+source "$(dirname "$0")/players_files.sh"
 as_player() { "$@"; }
-if [ "$(id -u)" = 0 ]; then
+player_tool() { tool "$@"; }
+if [ "$(id -u)" = 0 ] && [ "$platform" = linux ]; then
+    cp "$tool_program" "$work/saved_tool"
     chown 65534:65534 "$work" && chmod 755 "$work"
     as_player() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+    player_tool() { as_player "$work/saved_tool" "$@"; }
 fi
-export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
-folder=$work/data/lodestack
-scores=$folder/scores
 game="easy 5000 3 50 2026-12-19T08:30:37Z -"
 passed=0 failed=0
 fail() { echo "FAIL: $*"; failed=$((failed + 1)); }
@@ -46,22 +45,26 @@ cases=(
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r name says place becomes <<< "$row"
-    chmod -R u+rwx "$work/data" 2> /dev/null
-    rm -rf "$work/data" && as_player mkdir -p "$folder"
+    if [ "$(id -u)" = 0 ] && [ "$platform" = windows ] && [[ $name = unreadable || $name = read_only ]]; then
+        echo "$name: left out, as root reads and writes everything"
+        continue
+    fi
+    chmod -R u+rwx "$work/data" "$folder" 2> /dev/null
+    rm -rf "$work/data" "$folder" && as_player mkdir -p "$folder"
     as_player bash -c "$(declare -f "$name"); game='$game' scores='$scores' folder='$folder'; $name"
     before=$(chmod u+r "$scores"; contents "$scores")
     [ "$name" = unreadable ] && chmod 000 "$scores"
-    entered=$(as_player "$work/saved_tool" enter 1 700 2> "$work/said")
+    entered=$(player_tool enter 1 700 2> "$work/said")
     code=$?
     lines=$(wc -l < "$work/said")
     [ "$code" = 0 ] && [ "$entered" = "$place" ] || fail "$name: exit $code, entered at '$entered', not $place"
-    [ "$lines" = 1 ] && grep -qF "$scores: $says" "$work/said" || grep -qF "$scores $says" "$work/said" ||
+    [ "$lines" = 1 ] && { grep -qF "$(named "$scores"): $says" "$work/said" || grep -qF "$(named "$scores") $says" "$work/said"; } ||
         fail "$name: said $lines lines, not one saying '$says': $(cat "$work/said")"
     aside=$(as_player find "$folder" -maxdepth 1 -name 'scores.bad-*' | head -1)
     case $becomes in
     aside)
         [ -n "$aside" ] && [ "$(chmod u+r "$aside"; contents "$aside")" = "$before" ] || fail "$name: the file was not moved aside as it was"
-        as_player "$work/saved_tool" whole "$scores" && grep -q '^easy 700 ' "$scores" ||
+        player_tool whole "$(named "$scores")" && grep -q '^easy 700 ' "$scores" ||
             fail "$name: no whole table with the new game"
         ;;
     left)
@@ -70,6 +73,6 @@ for row in "${cases[@]}"; do
     esac
     passed=$((passed + 1))
 done
-chmod -R u+rwx "$work/data" 2> /dev/null
+chmod -R u+rwx "$work/data" "$folder" 2> /dev/null
 echo "$passed cases, $failed failures"
 [ "$failed" = 0 ]

@@ -65,6 +65,11 @@ int IsWhole(const char* path)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // Wine gives its programs the prefix's %APPDATA%: the tests name a folder of their own.
+    if (const wchar_t* appData = _wgetenv(L"LODESTACK_TEST_APPDATA"); appData != nullptr)
+        _wputenv_s(L"APPDATA", appData);
+#endif
     KeepSavedFiles(true);
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "enter" && argc == 4)

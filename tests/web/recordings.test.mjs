@@ -62,19 +62,24 @@ function playInLinuxProgram(path) {
     return { exitCode: run.status, lines, said };
 }
 
-// Clicks Save recording and waits for the download: its name and its bytes.
+// Clicks Save recording and waits for the download: its name and its bytes. One listener, there
+// before the click, hears both the download's start and its end: the browser may send them in one
+// read of its pipe, whose messages reach the listeners in turn before any awaiting goes on.
 async function saveRecording(page) {
-    const begun = new Promise(resolve => session.browser.on(message => {
-        if (message.method === 'Browser.downloadWillBegin')
-            resolve(message.params);
-    }));
+    const saved = new Promise(resolve => {
+        let begun;
+        const completed = new Set();
+        session.browser.on(message => {
+            if (message.method === 'Browser.downloadWillBegin' && !begun)
+                begun = message.params;
+            else if (message.method === 'Browser.downloadProgress' && message.params.state === 'completed')
+                completed.add(message.params.guid);
+            if (begun && completed.has(begun.guid))
+                resolve(begun);
+        });
+    });
     await clickOn(page, '#save');
-    const { guid, suggestedFilename } = await begun;
-    await new Promise(resolve => session.browser.on(message => {
-        if (message.method === 'Browser.downloadProgress' && message.params.guid === guid &&
-            message.params.state === 'completed')
-            resolve();
-    }));
+    const { guid, suggestedFilename } = await saved;
     return { name: suggestedFilename, bytes: readFileSync(join(scratch, guid)) };
 }
 
