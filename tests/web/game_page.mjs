@@ -313,14 +313,15 @@ export const kStoredFiles = `new Promise((resolve, reject) => {
 })`;
 export const storedFiles = page => page.evaluate(kStoredFiles);
 
-// Puts `text` in the browser's storage as the file `path`, as another tab keeps it, with the
+// Puts `bytes` in the browser's storage as the file `path`, as another tab keeps it, with the
 // stamp `stamp`, and tells no other tab.
-export const keepAsAnotherTab = (page, path, text, stamp) => page.evaluate(`new Promise(resolve => {
+export const keepBytesAsAnotherTab = (page, path, bytes, stamp) => page.evaluate(`new Promise(resolve => {
     const opening = indexedDB.open('lodestack', 1);
     opening.onsuccess = () => {
         const putting = opening.result.transaction('files', 'readwrite');
         putting.objectStore('files').put({ path: ${JSON.stringify(path)}, stamp: ${JSON.stringify(stamp)},
-                                           bytes: new TextEncoder().encode(${JSON.stringify(text)}) });
+                                           bytes: Uint8Array.from(atob('${Buffer.from(bytes).toString('base64')}'), c => c.charCodeAt(0)) });
         putting.oncomplete = () => resolve(opening.result.close());
     };
 })`);
+export const keepAsAnotherTab = (page, path, text, stamp) => keepBytesAsAnotherTab(page, path, Buffer.from(text), stamp);

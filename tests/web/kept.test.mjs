@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, differs, firstFrame, goldenRgb, keepAsAnotherTab,
+    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, differs, firstFrame, goldenRgb, keepAsAnotherTab, keepBytesAsAnotherTab,
     kStoredFiles, kWell, pressKey, shownChecksums, sleep, startSession, storedFiles, watchFramesFromTheStart,
 } from './game_page.mjs';
 
@@ -227,26 +227,16 @@ test('a file another tab kept a moment before is never written over', async () =
     await page.close();
 });
 
-// Puts the file `path` holding `bytes` in the browser's storage, as a run before kept it.
-const keepBytes = (page, path, bytes) => page.evaluate(`new Promise(resolve => {
-    const opening = indexedDB.open('lodestack', 1);
-    opening.onsuccess = () => {
-        const putting = opening.result.transaction('files', 'readwrite');
-        putting.objectStore('files').put({ path: ${JSON.stringify(path)}, stamp: 'kept before',
-                                           bytes: Uint8Array.from(atob('${bytes.toString('base64')}'), c => c.charCodeAt(0)) });
-        putting.oncomplete = () => resolve(opening.result.close());
-    };
-})`);
-
 // The page sleeps only in calls it reaches directly: a watch begun within the key's handling
 // broke off the page's program.
 test('a kept game is watched from the best scores, and the table comes back after it', async () => {
     const keeping = await session.open('index.html');
     await forgetStored(keeping);
     const name = 'easy-20261219-083037.lsr';
-    await keepBytes(keeping, `${kScoresFolder}scores`,
-                    Buffer.from(`lodestack scores 1\neasy 61000 9 56 2026-12-19T08:30:37Z ${name}\n`));
-    await keepBytes(keeping, kScoresFolder + name, readFileSync(join(process.env.LODESTACK_REPLAYS_DIR, 'long_game.lsr')));
+    await keepAsAnotherTab(keeping, `${kScoresFolder}scores`, `lodestack scores 1\neasy 61000 9 56 2026-12-19T08:30:37Z ${name}\n`,
+                           'a run before');
+    await keepBytesAsAnotherTab(keeping, kScoresFolder + name, readFileSync(join(process.env.LODESTACK_REPLAYS_DIR, 'long_game.lsr')),
+                                'a run before');
     await keeping.close();
     const page = await session.open('index.html');
     await firstFrame(page);
