@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <vector>
 
 #include "platform/web/web_backend.h"
 #include "seam/game.h"
@@ -66,6 +67,58 @@ int RowOf(const char* code)
 }
 
 uint32_t TickAt(double nowMs) { return static_cast<uint32_t>(static_cast<uint64_t>(nowMs)); }
+
+// A quiet page sleeps past the due tick through the passes that would show nothing
+// (LoopRestMs), to the first that shows something or to a message; then the passes it slept
+// through run one after another, each reading the tick it would have woken at, until the tick
+// the sleep ended at, from which the clock is live again.
+struct SleptPasses {
+    bool running;
+    uint32_t tick;     // the one the pass under way reads
+    uint32_t endTick;  // the sleep's end: the first pass that is live again
+};
+SleptPasses g_slept = {false, 0, 0};
+
+bool TickBefore(uint32_t tick, uint32_t other)
+{
+    return static_cast<int32_t>(tick - other) < 0;
+}
+
+// What the page's events tell of the keys and the focus comes after every pass a sleep slept
+// through, so while one may sleep past its due tick, and until those passes have run, it is
+// held back and told in its order after them, before the first live pass.
+struct KeysNews {
+    enum Kind { kHold, kLetGo, kFocusGained, kFocusLost } kind;
+    int32_t key;
+    uint32_t holder;
+};
+bool g_sleepingPastDue = false;
+std::vector<KeysNews> g_heldBackNews;
+
+void Tell(const KeysNews& news)
+{
+    switch (news.kind) {
+    case KeysNews::kHold: HoldKey(news.key, news.holder); break;
+    case KeysNews::kLetGo: LetGoOf(news.holder); break;
+    case KeysNews::kFocusGained: GainFocus(); break;
+    case KeysNews::kFocusLost: LoseFocus(); break;
+    }
+}
+
+void TellWhenLive(const KeysNews& news)
+{
+    if (g_sleepingPastDue || g_slept.running)
+        g_heldBackNews.push_back(news);
+    else
+        Tell(news);
+}
+
+void TellHeldBackNews()
+{
+    for (const KeysNews& news : g_heldBackNews)
+        Tell(news);
+    g_heldBackNews.clear();
+}
 
 EM_JS(bool, PageHasFocus, (), { return document.hasFocus(); });
 
@@ -206,6 +259,10 @@ EM_JS(void, WatchForPads, (), {
         announced() {
             pads.seen = true;
             pads.stop();
+            // From now on every pass reads the pads: a sleep through passes ends here.
+            const sleep = Module['lodestackSleep'];
+            if (sleep)
+                sleep.wake();
         },
         watch() {
             pads.watching = true;
@@ -252,7 +309,7 @@ EM_JS(void, KeysInUse, (), {
 // are plugged in now.
 void ReadPads()
 {
-    if (!PadHasBeenSeen() || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+    if (g_slept.running || !PadHasBeenSeen() || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
         return;
     const int pads = emscripten_get_num_gamepads();
     for (int index = 0; index < pads; ++index) {
@@ -295,7 +352,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
     }
     if (row < 0)
         return EM_FALSE;
-    HoldKey(kKeyTable[row].key, static_cast<uint32_t>(row));
+    TellWhenLive({KeysNews::kHold, kKeyTable[row].key, static_cast<uint32_t>(row)});
     // With Alt a key is the browser's, as it is the system's in the other builds, and not the
     // game's key-down; Alt+Enter fills the screen, as it does on Linux.
     if (event->altKey) {
@@ -326,19 +383,19 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*)
     const int row = RowOf(event->code);
     if (row < 0)
         return EM_FALSE;
-    LetGoOf(static_cast<uint32_t>(row));
+    TellWhenLive({KeysNews::kLetGo, 0, static_cast<uint32_t>(row)});
     return EM_TRUE;
 }
 
 EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void*)
 {
-    GainFocus();
+    TellWhenLive({KeysNews::kFocusGained, 0, 0});
     return EM_FALSE;
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*)
 {
-    LoseFocus();
+    TellWhenLive({KeysNews::kFocusLost, 0, 0});
     PassToGame({MessageKind::kFocusLost, 0});
     return EM_FALSE;
 }
@@ -364,7 +421,7 @@ void ListenToPage()
 }
 
 // The page's monotonic clock, whole milliseconds, the low 32 bits of them.
-uint32_t LiveTickCount() { return TickAt(emscripten_get_now()); }
+uint32_t LiveTickCount() { return g_slept.running ? g_slept.tick : TickAt(emscripten_get_now()); }
 
 // The page's keys are told by their events; the browser keeps no state of them to ask.
 bool KeyHeldNow(int32_t) { return false; }
@@ -376,7 +433,8 @@ void PostQuit(int32_t exitCode)
 
 bool TakeLiveMessage(Message* message)
 {
-    if (g_forTheGame.empty())
+    // A message came after every pass a sleep slept through.
+    if (g_slept.running || g_forTheGame.empty())
         return false;
     *message = g_forTheGame.front();
     g_forTheGame.pop_front();
@@ -387,11 +445,27 @@ bool TakeLiveMessage(Message* message)
 void YieldToPlatform() { SleepUntil(emscripten_get_now()); }
 
 // The browser runs the page's events only while the game is not running, so the game waits
-// by handing control back to it.
+// by handing control back to it. While a pad has been seen, every pass reads it, and no sleep
+// goes past its due tick.
 void WaitForLiveMessage(uint32_t dueTick)
 {
+    if (g_slept.running && TickBefore(dueTick, g_slept.endTick)) {
+        g_slept.tick = dueTick;
+        return;
+    }
+    g_slept.running = false;
+    TellHeldBackNews();
     const double nowMs = emscripten_get_now();
     const int32_t aheadMs = static_cast<int32_t>(dueTick - TickAt(nowMs));
-    if (aheadMs > 0 && g_forTheGame.empty())
-        SleepUntil(std::floor(nowMs) + aheadMs);
+    if (aheadMs <= 0 || !g_forTheGame.empty())
+        return;
+    const uint32_t restMs = PadHasBeenSeen() ? 0 : LoopRestMs();
+    g_sleepingPastDue = restMs > 0;
+    SleepUntil(std::floor(nowMs) + aheadMs + restMs);
+    g_sleepingPastDue = false;
+    const uint32_t endTick = LiveTickCount();
+    if (restMs > 0 && TickBefore(dueTick, endTick))
+        g_slept = {true, dueTick, endTick};
+    else
+        TellHeldBackNews();
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The frame loop's three clocks, run for 5 s on the page's clock in headless Chromium, keep
 // the periods of the other builds: at shortest 34 ms for frames, 51 ms for polls and the
-// gravity interval plus one, and on average within 1 ms of those.
+// gravity interval plus one, and on average within 1 ms of those; and so they do for 5 s more
+// where the loop sleeps through the passes that show nothing, as a game played live does.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -33,13 +34,15 @@ const cases = [
     { clock: 'polls', periodMs: 51, atLeast: 70 },
     { clock: 'gravity', periodMs: 301, atLeast: 10 },  // level 5: 1500 / 5 ms, then the next tick
 ];
-for (const { clock, periodMs, atLeast } of cases)
-    test(`${clock} come every ${periodMs} ms`, () => {
-        const { shortest, mean, count } = periods(ticks[clock]);
-        assert.ok(count >= atLeast, `only ${count} periods in 5 s`);
-        assert.equal(shortest, periodMs, `the shortest of ${count} periods`);
-        assert.ok(mean >= periodMs && mean < periodMs + 1, `the mean of ${count} periods is ${mean.toFixed(2)} ms`);
-    });
+for (const run of ['live', 'resting'])
+    for (const { clock, periodMs, atLeast } of cases)
+        test(`${clock} come every ${periodMs} ms, ${run}`, () => {
+            const { shortest, mean, count } = periods(ticks[run][clock]);
+            assert.ok(count >= atLeast, `only ${count} periods in 5 s`);
+            assert.equal(shortest, periodMs, `the shortest of ${count} periods`);
+            assert.ok(mean >= periodMs && mean < periodMs + 1,
+                      `the mean of ${count} periods is ${mean.toFixed(2)} ms`);
+        });
 
 test('the gravity interval is the one of level 5', () => {
     assert.equal(ticks.gravityIntervalMs, 300);

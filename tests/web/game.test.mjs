@@ -81,6 +81,37 @@ test('a short game from the first frame to the end, and another after it', async
 
 // A key let go before the next poll still counts at that poll, and at no later one; a key
 // held across polls counts at each.
+// Counts every task the page asks to be woken for, from its first script on: each timer set and
+// each message posted between two ports.
+const kCountWakes = `(() => {
+    window.wakesAsked = 0;
+    const setTimer = window.setTimeout;
+    window.setTimeout = function (...args) {
+        window.wakesAsked++;
+        return setTimer.apply(this, args);
+    };
+    const post = MessagePort.prototype.postMessage;
+    MessagePort.prototype.postMessage = function (...args) {
+        window.wakesAsked++;
+        return post.apply(this, args);
+    };
+})()`;
+
+test('a menu left alone wakes the page only for what it shows', async () => {
+    const page = await session.open('index.html', {
+        beforeLoad: page => page.send('Page.addScriptToEvaluateOnNewDocument', { source: kCountWakes }),
+    });
+    await firstFrame(page);
+    const before = await page.evaluate('window.wakesAsked');
+    await sleep(2);
+    const wakes = await page.evaluate('window.wakesAsked') - before;
+    // Its clocks come due 68 times a second, but nothing on the menu changes: the game sleeps
+    // through them, a quarter of a second at a time at most, which is 8 wakes in 2 s.
+    assert.ok(wakes <= 16, `the menu asked for ${wakes} wakes in 2 s`);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
 test('a key tapped between two polls moves the piece once; held, at every poll', async () => {
     const page = await session.open('index.html');
     await firstFrame(page);

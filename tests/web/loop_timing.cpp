@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the frame loop on the page's clock for a few seconds with steps that only note the
-// time, then prints the periods it kept as one line of JSON.
+// time, then again as a game played live runs it, sleeping through the passes that show
+// nothing; prints the periods each kept as one line of JSON.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,20 +13,33 @@
 namespace {
 
 constexpr uint32_t kRunMs = 5000;
-uint32_t g_startTick;
-std::vector<uint32_t> g_frames, g_polls, g_gravities;
+// In the second run every third frame shows something, and each gravity step changes the
+// frame after it; polls show nothing.
+constexpr size_t kFramesPerChange = 3;
 
-void Frame(WindowHandle) { g_frames.push_back(TickCount()); }
+uint32_t g_startTick;
+struct Ticks {
+    std::vector<uint32_t> frames, polls, gravities;
+};
+Ticks g_ticks;
+
+void Frame(WindowHandle) { g_ticks.frames.push_back(TickCount()); }
 void Poll()
 {
-    g_polls.push_back(TickCount());
+    g_ticks.polls.push_back(TickCount());
     if (TickCount() - g_startTick > kRunMs)
         PostQuit(0);
 }
-void Gravity() { g_gravities.push_back(TickCount()); }
+void Gravity() { g_ticks.gravities.push_back(TickCount()); }
 void IgnoreMessage(const Message&) {}
 
-std::string Ticks(const char* name, const std::vector<uint32_t>& ticks)
+LoopRest RestOfSteps()
+{
+    const bool frameChanges = g_ticks.frames.size() % kFramesPerChange == kFramesPerChange - 1;
+    return {frameChanges ? StepEffect::kAtOnce : StepEffect::kNothing, StepEffect::kNothing, StepEffect::kShownLater};
+}
+
+std::string Json(const char* name, const std::vector<uint32_t>& ticks)
 {
     std::string json = std::string("\"") + name + "\": [";
     for (size_t i = 0; i < ticks.size(); ++i)
@@ -33,15 +47,27 @@ std::string Ticks(const char* name, const std::vector<uint32_t>& ticks)
     return json + "]";
 }
 
+// The run's ticks as a JSON object, and a fresh start for the next.
+std::string RunAndTell(const LoopSteps& steps, int32_t* exitCode)
+{
+    g_ticks = {};
+    g_startTick = TickCount();
+    *exitCode = RunFrameLoop(nullptr, steps);
+    return "{" + Json("frames", g_ticks.frames) + ", " + Json("polls", g_ticks.polls) + ", " +
+           Json("gravity", g_ticks.gravities) + "}";
+}
+
 }  // namespace
 
 int main()
 {
     g_level = 5;  // gravity every 300 ms
-    g_startTick = TickCount();
     const LoopSteps steps = {IgnoreMessage, Frame, Poll, Gravity, GravityIntervalMs};
-    const int exitCode = RunFrameLoop(nullptr, steps);
-    std::printf("{%s, %s, %s, \"gravityIntervalMs\": %u}\n", Ticks("frames", g_frames).c_str(),
-                Ticks("polls", g_polls).c_str(), Ticks("gravity", g_gravities).c_str(), GravityIntervalMs());
+    int32_t exitCode = 0;
+    const std::string live = RunAndTell(steps, &exitCode);
+    AskRestOfSteps(RestOfSteps);
+    const std::string resting = exitCode == 0 ? RunAndTell(steps, &exitCode) : "{}";
+    std::printf("{\"live\": %s, \"resting\": %s, \"gravityIntervalMs\": %u}\n", live.c_str(), resting.c_str(),
+                GravityIntervalMs());
     return exitCode;
 }
