@@ -3,6 +3,8 @@
 #include "app/keep.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "game/playfield.h"
@@ -14,7 +16,6 @@
 namespace {
 
 constexpr const char* kSettingsName = "settings";
-constexpr const char* kScoresName = "scores";
 
 Settings g_settingsKept;          // as last read or written
 bool g_settingsWritable = true;   // false once a later build's file was found: it is left alone
@@ -55,6 +56,48 @@ std::vector<KeptGame> ReadKeptGames(const std::string& path, bool* writable, boo
         break;
     }
     return games;
+}
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of("/\\") + 1); }
+
+void RemoveRecording(const std::string& path)
+{
+    if (!RemoveSavedFile(path) && errno != ENOENT)
+        SayAboutSaved(path + " could not be taken away: " + std::strerror(errno));
+}
+
+// Writes the game's recording beside the table, under a name of its own that no file has, and
+// returns that name; none when there is no recording, it is larger than any kept one may be, or
+// it could not be written (said in one line).
+std::string KeepRecording(const std::string& folder, const KeptGame& game, const std::vector<uint8_t>& recording)
+{
+    if (recording.empty())
+        return "";
+    std::string name;
+    for (int32_t number = 1; name.empty() || SomethingAt(folder + name); ++number) {
+        if (number > 999)
+            return "";
+        name = RecordingNameOf(game.difficulty, game.date, number);
+    }
+    if (recording.size() > kMostRecordingBytes) {
+        SayAboutSaved(folder + name + " is not kept: the game's recording is larger than any kept one may be (" +
+                      std::to_string(kMostRecordingBytes) + " bytes)");
+        return "";
+    }
+    const std::string bytes(recording.begin(), recording.end());
+    return WriteSavedText(folder + name, bytes) ? name : "";
+}
+
+// Takes away the recordings of the games that dropped out of the table, once the table that no
+// longer names them is written.
+void RemoveRecordingsDropped(const std::string& folder, const std::vector<KeptGame>& before,
+                             const std::vector<KeptGame>& after)
+{
+    for (const KeptGame& game : before) {
+        const auto named = [&](const KeptGame& kept) { return kept.recording == game.recording; };
+        if (!game.recording.empty() && std::none_of(after.begin(), after.end(), named))
+            RemoveRecording(folder + game.recording);
+    }
 }
 
 }  // namespace
@@ -111,12 +154,12 @@ void KeepSettings(const Settings& window, bool atEnd)
     UnlockSavedFolder(&lock);
 }
 
-int32_t EnterFinishedGame()
+int32_t EnterFinishedGame(const std::vector<uint8_t>& recording)
 {
     g_lastPlace = 0;
     g_lastEntryRead = false;
     std::string path;
-    if (g_score == 0 || !SavedPath(SavedKind::kScores, kScoresName, &path))
+    if (g_score == 0 || !SavedPath(SavedKind::kScores, kScoresFileName, &path))
         return 0;
     // Another program on the same profile may enter a game meanwhile: under the lock, the table
     // is read as it is now, the game entered into it and the whole written back.
@@ -129,10 +172,19 @@ int32_t EnterFinishedGame()
         UnlockSavedFolder(&lock);
         return 0;
     }
-    const KeptGame game = {g_difficulty, g_score, g_level, g_rowsCleared, DateNow(), ""};
+    KeptGame game = {g_difficulty, g_score, g_level, g_rowsCleared, DateNow(), ""};
+    const std::vector<KeptGame> before = games;
+    // The recording is written, whole, before the table that names it; a game that does not
+    // enter keeps none.
+    if (std::vector<KeptGame> tried = games; EnterGame(&tried, game) > 0)
+        game.recording = KeepRecording(FolderOf(path), game, recording);
     g_lastPlace = EnterGame(&games, game);
-    if (g_lastPlace > 0 || rewrite)
-        WriteSavedText(path, WriteScores(games));
+    if (g_lastPlace > 0 || rewrite) {
+        if (WriteSavedText(path, WriteScores(games)))
+            RemoveRecordingsDropped(FolderOf(path), before, games);
+        else if (!game.recording.empty())
+            RemoveRecording(FolderOf(path) + game.recording);  // no table names it
+    }
     UnlockSavedFolder(&lock);
     return g_lastPlace;
 }
@@ -144,7 +196,7 @@ bool KeptScoresTable(bool atGameOver, ScoresTable* table)
     table->enteredPlace = 0;
     table->count = 0;
     std::string path;
-    if (!SavedPath(SavedKind::kScores, kScoresName, &path))
+    if (!SavedPath(SavedKind::kScores, kScoresFileName, &path))
         return false;
     std::vector<KeptGame> games;
     if (atGameOver && g_lastEntryRead) {

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "replay/format.h"
 #include "saved/formats.h"
+
+// The best scores' file, in the folder of SavedKind::kScores; their recordings are kept beside it.
+constexpr const char* kScoresFileName = "scores";
 
 // The settings the player's file holds, or the defaults when the run keeps no files or there is
 // none; a file that cannot be trusted is set aside with one line, and what could be read is used.
@@ -24,9 +28,11 @@ void OpenWithChoices(const OpeningChoices& choices);
 // menu, unless `atEnd`.
 void KeepSettings(const Settings& window, bool atEnd);
 
-// Enters the game just over into the best scores of its difficulty; its place there, 1 to 10, or
-// 0 when it did not enter or the run keeps no files.
-int32_t EnterFinishedGame();
+// Enters the game just over into the best scores of its difficulty, with `recording` (a whole
+// replay file of it, or none) kept beside the table; its place there, 1 to 10, or 0 when it did
+// not enter or the run keeps no files. The recording is written before the table that names it,
+// and the recording of a game that drops out is taken away only once the table without it is.
+int32_t EnterFinishedGame(const std::vector<uint8_t>& recording);
 
 // The place the last game over entered at, 0 for none.
 int32_t LastEnteredPlace();

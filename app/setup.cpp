@@ -94,15 +94,22 @@ void HandleMessage(const Message& message)
     KeepSettings(g_windowKept, false);
 }
 
+// The game just over enters the best scores with its recording, and they show, at the top of the
+// pass after its end, where the recording ends whole as if the window was closed then. A replay
+// comes here at the same moment, entering nothing, and shows the tables its recording showed.
+void EnterWithRecordingAndShow()
+{
+    EnterFinishedGame(HeldRecordingWhole());
+    ShowScores(kScoresAtGameOver);
+}
+
 // A gravity step, after which a game just over enters the best scores, and they show.
 void GravityTickAndEnter()
 {
     const bool overBefore = g_gameOver != 0;
     GravityTick();
-    if (overBefore || g_gameOver == 0)
-        return;
-    EnterFinishedGame();
-    ShowScores(kScoresAtGameOver);
+    if (!overBefore && g_gameOver != 0)
+        AtNextMessage(EnterWithRecordingAndShow);
 }
 
 // A poll of the keys, after which the key state forgets the presses it counted.
@@ -226,6 +233,9 @@ PlatformOptions PlatformOptionsAsked()
 void OpenWithKeptChoices()
 {
     KeepSavedFiles(KeepsSavedFiles());
+    // Each game that enters the best scores keeps its recording there: the run holds it whole.
+    if (SavedFilesKept())
+        HoldRecording();
     const Settings settings = ReadKeptSettings();
     g_windowKept = settings;
     g_windowKept.scale = g_options.scale != 0 ? g_options.scale : settings.scale;
@@ -234,11 +244,16 @@ void OpenWithKeptChoices()
 
 }  // namespace
 
-void SetUpGame(WindowHandle window)
+void SetUpWorld()
 {
     LayOutMenuMarkers();
     LayOutPlayfield();
     DrawNextPiece();  // seeds from the tick count, then shape before colour
+}
+
+void SetUpGame(WindowHandle window)
+{
+    SetUpWorld();
 
     const CanvasHandle windowCanvas = TakeWindowCanvas(window);
     g_menuBackground.LoadFromResource(g_instance, windowCanvas, IDB_MENU_BACKGROUND);
@@ -261,6 +276,21 @@ LoopSteps GameSteps(bool noteChecksums)
             GravityTickAndEnter, GravityIntervalMs};
 }
 
+namespace {
+
+// The live game's passes, and between two of them the kept game the player chose to watch: not
+// within the pass that took the key, since the page can sleep only in calls it reaches directly.
+int32_t RunLiveGame(WindowHandle window, const LoopSteps& steps)
+{
+    LoopClocks clocks;
+    int32_t exitCode = 0;
+    while (!RunLoopPass(window, steps, clocks, &exitCode))
+        WatchKeptGameAsked();
+    return exitCode;
+}
+
+}  // namespace
+
 int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char* const* argv)
 {
     if (!ParseOptions(argc, argv))
@@ -279,12 +309,13 @@ int32_t RunGame(ModuleHandle instance, int32_t showCommand, int argc, const char
     const WindowHandle window = CreateMainWindow(instance, showCommand, PlatformOptionsAsked());
     if (!OpenOutputs())
         return 2;
+    WatchKeptGamesIn(window);
     const bool checksums = g_options.checksumsPath != nullptr;
     const LoopSteps steps = GameSteps(checksums);
     // A game played live may sleep through passes that change nothing; a replay has no sleep.
     if (g_options.replayPath == nullptr)
         AskRestOfSteps(RestOfSteps);
-    const int32_t exitCode = viewed ? RunViewer(window, steps) : RunFrameLoop(window, steps);
+    const int32_t exitCode = viewed ? RunViewer(window, steps) : RunLiveGame(window, steps);
     int32_t placeX = 0, placeY = 0;
     if (SavedFilesKept() && WindowPlaceNow(window, &placeX, &placeY)) {
         g_windowKept.placeKept = true;

@@ -100,6 +100,9 @@ uint64_t g_endPass = std::numeric_limits<uint64_t>::max();  // the pass that end
 std::vector<WorldCopy> g_copies;                             // by pass
 
 bool g_takenOver = false;  // the game is the player's: the viewer only runs the loop
+// Watched within a game played live: Esc leaves, and nothing is taken over.
+bool g_withinGame = false;
+bool g_leaveAsked = false;
 bool g_viewerPaused = false;  // the replay, by the player; g_paused is the game's own pause
 size_t g_speed = kRecordedPace;
 
@@ -390,12 +393,12 @@ bool RunViewerTurn(int32_t* exitCode)
         return true;
     }
     const bool handled = g_redrawAsked || !g_keysAsked.empty() || !g_pressesAsked.empty();
-    while (!g_keysAsked.empty() && !g_takenOver) {
+    while (!g_keysAsked.empty() && !g_takenOver && !g_leaveAsked) {
         const int32_t key = g_keysAsked.front();
         g_keysAsked.pop_front();
         ViewerKeyDown(key);
     }
-    if (g_takenOver)
+    if (g_takenOver || g_leaveAsked)
         return false;
     while (!g_pressesAsked.empty()) {
         const int32_t at = g_pressesAsked.front();
@@ -453,9 +456,10 @@ void ViewerKeyDown(int32_t key)
     case kKeyEnd: SeekReplayTo(ReplayLengthMs()); break;
     case kKeyEnter:
     case kKeyPadA:
-        if (g_viewerPaused)
+        if (g_viewerPaused && !g_withinGame)
             TakeOver();
         break;
+    case kKeyEscape: g_leaveAsked = g_withinGame; break;
     default: break;
     }
 }
@@ -507,3 +511,31 @@ uint32_t ReplayLengthMs() { return SinceFirst(ReplayLastTick()); }
 bool ReplayPaused() { return g_viewerPaused; }
 
 ReplaySpeed CurrentReplaySpeed() { return kSpeeds[g_speed]; }
+
+bool WatchWithinGame(WindowHandle window, const LoopSteps& steps, void (*setUp)(), int32_t* quitCode)
+{
+    const WorldCopy game = CopyWorld();
+    StartViewing();
+    setUp();
+    // What the player chose not to hear of the game, they do not hear of the one watched either,
+    // until the viewer's M.
+    MuteWatching(game.sound.muted || game.sound.volumeTenths == 0);
+    StartViewer(window, steps);
+    g_withinGame = true;
+    g_leaveAsked = false;
+    int32_t exitCode = 0;
+    while (!g_leaveAsked && !RunViewerTurn(&exitCode)) {
+    }
+    if (g_barOnWindow)
+        HideViewerBar(window);
+    g_barOnWindow = false;
+    g_withinGame = false;
+    g_window = nullptr;  // the player's presses are the game's again
+    g_copies.clear();
+    g_copies.shrink_to_fit();
+    RestoreWorld(game);
+    MuteWatching(false);
+    ShowFrameAgain(window);
+    *quitCode = g_quitCode;
+    return !g_quitAsked;
+}

@@ -21,12 +21,22 @@ int32_t RunViewer(WindowHandle window, const LoopSteps& steps);
 // Space pauses and resumes, `.` and `,` step a frame, `[` `-` Down and `]` `=` Up set the speed,
 // Left and Right seek 10 s (60 s with Shift), Home and End go to the start and the last frame,
 // Enter at a paused moment takes the game over, and M mutes and unmutes what the player hears.
+// Watched within a game (WatchWithinGame), Esc leaves it and Enter takes nothing over.
 // A pad's buttons come as the keys they stand for (its A as Enter, its X and Y as `,` and `.`),
 // and so do the page's touch controls.
 void ViewerKeyDown(int32_t key);
 
 // A press at (x, y) of the frame: on the bar's track it seeks to the moment it shows there.
 void ViewerPressAt(int32_t x, int32_t y);
+
+// ---- A recording watched within a game played live ----
+
+// Plays the replay the journal plays now (PlayInPlaceOfJournal) in the window at its pace with
+// the viewer's keys, from the world as the program began (StartViewing) and `setUp` (what a run
+// sets before its first pass), until it ends or the player leaves it with Esc; Enter takes nothing over. The
+// game's own world is kept meanwhile and brought back after, its frame shown again. True when
+// the replay ended or was left; false when the player closed the window, with its exit code.
+bool WatchWithinGame(WindowHandle window, const LoopSteps& steps, void (*setUp)(), int32_t* quitCode);
 
 // ---- What RunViewer is made of, for the tests and the benchmark ----
 

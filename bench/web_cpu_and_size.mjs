@@ -84,8 +84,10 @@ const kWatchPuts = `(() => {
 
 // The yardstick: a page that puts each rectangle that changed in the game at the moment it
 // changed, from a picture whose pixels there it changes first, through the call the game uses,
-// each put on a timer of its own; nothing else.
-const barePage = schedule => `<!doctype html>
+// each put on a timer of its own; nothing else. Keeping the clocks, it also wakes when the game's
+// frame and poll clocks are due, every 34 ms from the last put and every 51 ms, and does nothing
+// then: the yardstick that pays for the game's clocks too.
+const barePage = (schedule, keepClocks) => `<!doctype html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
@@ -97,22 +99,32 @@ const barePage = schedule => `<!doctype html>
 <script>
     'use strict';
     const schedule = ${JSON.stringify(schedule)};  // [ms after the play's start, x, y, width, height]
+    const keepClocks = ${keepClocks};
+    const kFrameMs = 34, kPollMs = 51;
     const context = document.getElementById('canvas').getContext('2d', { alpha: false });
     const picture = context.createImageData(480, 480);
     const words = new Uint32Array(picture.data.buffer);
     let shade = 0;
-    function putDue(startMs, next) {
-        for (; next < schedule.length && schedule[next][0] <= performance.now() - startMs; ++next) {
-            const [, x, y, width, height] = schedule[next];
+    function putDue(startMs, next, frameMs, pollMs) {
+        const nowMs = performance.now() - startMs;
+        for (; next < schedule.length && schedule[next][0] <= nowMs; ++next) {
+            const [atMs, x, y, width, height] = schedule[next];
             shade = (shade + 0x010203) & 0xffffff;
             for (let row = y; row < y + height; ++row)
                 words.fill(0xff000000 | shade, row * 480 + x, row * 480 + x + width);
             context.putImageData(picture, 0, 0, x, y, width, height);
+            frameMs = atMs + kFrameMs;
         }
-        if (next < schedule.length)
-            setTimeout(() => putDue(startMs, next), schedule[next][0] - (performance.now() - startMs));
+        if (nowMs >= frameMs)
+            frameMs = nowMs + kFrameMs;
+        if (nowMs >= pollMs)
+            pollMs = nowMs + kPollMs;
+        const wakeMs = Math.min(next < schedule.length ? schedule[next][0] : Infinity,
+                                keepClocks ? Math.min(frameMs, pollMs) : Infinity);
+        if (wakeMs < Infinity)
+            setTimeout(() => putDue(startMs, next, frameMs, pollMs), wakeMs - (performance.now() - startMs));
     }
-    window.startPlay = () => putDue(performance.now(), 0);
+    window.startPlay = () => putDue(performance.now(), 0, 0, 0);
 </script>
 </body>
 </html>
@@ -215,23 +227,25 @@ async function capture() {
     return puts.filter(put => put.at >= startMs).map(put => ({ ...put, at: put.at - startMs }));
 }
 
-// One pair: a browser for each page, fresh, then each browser's CPU over the same play.
+// One round: a browser for each page, fresh, then each browser's CPU over the same play.
+const kPages = ['index.html', 'bare_page.html', 'bare_page_clocks.html'];
 async function measurePair() {
-    const browsers = [await startBrowser(), await startBrowser()];
-    const pages = [await openPage(browsers[0], `${origin}/index.html`), await openPage(browsers[1], `${origin}/bare_page.html`)];
+    const browsers = await Promise.all(kPages.map(() => startBrowser()));
+    const pages = await Promise.all(kPages.map((name, i) => openPage(browsers[i], `${origin}/${name}`)));
     await sleep(1);
     const watches = browsers.map(browser => watchProcesses(browser.pid));
     const loadBefore = loadAverage();
     for (const watch of watches)
         watch.begin();
-    await Promise.all([play(pages[0]), play(pages[1]), pages[1].evaluate('startPlay()'), sleep(kSecondsOfPlay)]);
-    const [game, bare] = watches.map(watch => watch.end());
+    await Promise.all([...pages.map(page => play(page)), pages[1].evaluate('startPlay()'), pages[2].evaluate('startPlay()'),
+                       sleep(kSecondsOfPlay)]);
+    const [game, bare, clocked] = watches.map(watch => watch.end());
     const loadAfter = loadAverage();
     for (const page of pages)
         await page.close();
     for (const browser of browsers)
         await browser.close();
-    return { game, bare, load: `${loadBefore} to ${loadAfter}` };
+    return { game, bare, clocked, load: `${loadBefore} to ${loadAfter}` };
 }
 
 const median = values => {
@@ -247,19 +261,22 @@ const area = list => list.reduce((sum, [, , width, height]) => sum + width * hei
 console.log(`the game in ${kSecondsOfPlay} s of scripted play: ${puts.length} canvas puts of ${area(puts.map(put => put.put))} pixels,` +
             ` ${changes.length} of them changing ${area(changes.map(put => put.changed))} pixels`);
 const schedule = changes.map(put => [Math.round(put.at * 10) / 10, ...put.changed]);
-writeFileSync(join(work, 'bare_page.html'), barePage(schedule));
-console.log(`the bare page puts those ${schedule.length} rectangles at the same moments (${join(work, 'bare_page.html')})`);
+writeFileSync(join(work, 'bare_page.html'), barePage(schedule, false));
+writeFileSync(join(work, 'bare_page_clocks.html'), barePage(schedule, true));
+console.log(`the bare page puts those ${schedule.length} rectangles at the same moments (${join(work, 'bare_page.html')}),` +
+            ` and another keeps the game's frame and poll clocks too (${join(work, 'bare_page_clocks.html')})`);
 
 // Each kind of process, as the game's against the bare page's; the renderer's is the goal's.
 const kKinds = [['renderer', 'renderer'], ['browser', 'browser process'], ['audio', 'audio service'],
                 ['gpu', 'GPU process'], ['all', 'all these and the rest']];
 const ratios = Object.fromEntries(kKinds.map(([kind]) => [kind, []]));
-console.log(`CPU ms over the same ${kSecondsOfPlay} s, the game's browser against the bare page's, the two at once:`);
+const againstClocks = [];
+console.log(`CPU ms over the same ${kSecondsOfPlay} s, the game's browser against the bare page's, the three at once:`);
 for (let pair = 1; pair <= kPairs; ++pair) {
-    const { game, bare, load } = await measurePair();
+    const { game, bare, clocked, load } = await measurePair();
     // The browser's own pages, which headless Chromium keeps in a renderer of their own, do the
     // same whatever page it shows, and vary widely: they are left out.
-    for (const side of [game, bare])
+    for (const side of [game, bare, clocked])
         side.all = Object.entries(side).reduce((sum, [kind, ms]) => kind === 'webui' ? sum : sum + ms, 0);
     const parts = kKinds.map(([kind, name]) => {
         const [gameMs, bareMs] = [game[kind] ?? 0, bare[kind] ?? 0];
@@ -267,14 +284,18 @@ for (let pair = 1; pair <= kPairs; ++pair) {
             ratios[kind].push(gameMs / bareMs);
         return `${name} ${gameMs.toFixed(0)} / ${bareMs.toFixed(0)}` + (bareMs > 0 ? ` = ${(gameMs / bareMs).toFixed(2)}x` : '');
     });
-    console.log(`  pair ${pair} (load ${load}): ${parts.join(', ')}`);
+    againstClocks.push(game.renderer / clocked.renderer);
+    console.log(`  round ${pair} (load ${load}): ${parts.join(', ')}; renderer against the bare page keeping the` +
+                ` clocks ${game.renderer.toFixed(0)} / ${clocked.renderer.toFixed(0)} = ${againstClocks.at(-1).toFixed(2)}x`);
 }
 server.close();
 for (const [kind, name] of kKinds) {
     const list = ratios[kind];
     if (list.length > 0)
-        console.log(`${name}: median ${median(list).toFixed(2)}x, range ${Math.min(...list).toFixed(2)} to ${Math.max(...list).toFixed(2)}x over ${list.length} pairs`);
+        console.log(`${name}: median ${median(list).toFixed(2)}x, range ${Math.min(...list).toFixed(2)} to ${Math.max(...list).toFixed(2)}x over ${list.length} rounds`);
 }
+console.log(`renderer against the bare page keeping the game's clocks: median ${median(againstClocks).toFixed(2)}x, range` +
+            ` ${Math.min(...againstClocks).toFixed(2)} to ${Math.max(...againstClocks).toFixed(2)}x over ${againstClocks.length} rounds`);
 console.log(`load average (1, 5, 15 min) at the end: ${loadAverage()}`);
 
 // The site holds what a player downloads, and nothing else.

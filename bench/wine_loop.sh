@@ -4,8 +4,9 @@
 # three clocks over 20 s; and the processor time of lodestack.exe and its wineserver over 20 s
 # of scripted play against the floor's and its wineserver's under the same play (a bare window,
 # bench/win32/presenter.cpp, that puts the same frames and rectangles at the same times, from the
-# recording the game made), and enlarged twice against its own size, in rounds, with the median
-# and range of the rounds' ratios, all in this one run. A process's time is what its threads have run until it is asked to close, as
+# recording the game made), against that floor waking for the game's frame and poll clocks and
+# asking the keys at each poll as the game does, and enlarged twice against its own size, in
+# rounds, with the median and range of the rounds' ratios, all in this one run. A process's time is what its threads have run until it is asked to close, as
 # the scheduler counts it.
 # usage: WINE=... WINEPREFIX=... wine_loop.sh BENCH-DIR GAME-EXE REQUEST-CLOSE FRAME-SCRIPT
 set -u
@@ -42,21 +43,27 @@ measure() {  # NAME COMMAND...: runs it for the play time, playing it, and print
 # that all three meet the machine as it is then. The floor puts the frames and rectangles of the
 # game's recording of that round at their times; the programs are given names relative to the
 # folder they run in.
-echo "lodestack.exe and its wineserver against the floor and its, and enlarged twice against its own size, $SECONDS_OF_PLAY s of the same play, in rounds:"
+echo "lodestack.exe and its wineserver against the floor and its, against the floor keeping the game's clocks, and enlarged twice against its own size, $SECONDS_OF_PLAY s of the same play, in rounds:"
 cd "$WORK"
-ratios=() doubled=()
+ratios=() clocked=() doubled=()
 for round in $(seq "${LODESTACK_BENCH_PAIRS:-3}"); do
     read -r game_cpu game_server <<< "$(measure Lodestack "$WINE" "$GAME" --scale 1 --record "play$round.lsr")" || exit 1
     "$FRAME_SCRIPT" "play$round.lsr" > "frames$round.txt" || fail "no frames from the recording"
     read -r bare_cpu bare_server <<< "$(measure Presenter "$WINE" "$BENCH/presenter.exe" "frames$round.txt")" || exit 1
+    read -r clock_cpu clock_server <<< "$(measure Presenter "$WINE" "$BENCH/presenter.exe" --clocks "frames$round.txt")" ||
+        exit 1
     read -r double_cpu double_server <<< "$(measure Lodestack "$WINE" "$GAME" --scale 2)" || exit 1
     ratio=$(awk -v a="$game_cpu" -v b="$game_server" -v c="$bare_cpu" -v d="$bare_server" 'BEGIN { printf "%.2f", (a + b) / (c + d) }')
+    with_clocks=$(awk -v a="$game_cpu" -v b="$game_server" -v c="$clock_cpu" -v d="$clock_server" \
+        'BEGIN { printf "%.2f", (a + b) / (c + d) }')
     twice=$(awk -v a="$double_cpu" -v b="$game_cpu" 'BEGIN { printf "%.2f", a / b }')
-    ratios+=("$ratio") doubled+=("$twice")
+    ratios+=("$ratio") clocked+=("$with_clocks") doubled+=("$twice")
     printf '  round %d: lodestack.exe %4d ms + wineserver %4d ms, floor %4d ms + wineserver %4d ms, %d frames: %.2fx;' \
         "$round" "$game_cpu" "$game_server" "$bare_cpu" "$bare_server" "$(wc -l < "frames$round.txt")" "$ratio"
+    printf ' floor with the clocks %4d ms + wineserver %4d ms: %.2fx;' "$clock_cpu" "$clock_server" "$with_clocks"
     printf ' at 2x %4d ms + wineserver %4d ms, %.2fx the program at 1x (%s)\n' "$double_cpu" "$double_server" "$twice" \
         "$(load)"
 done
 echo "ratio: lodestack.exe with its wineserver against the floor with its: $(spread x "${ratios[@]}")"
+echo "ratio: lodestack.exe with its wineserver against the floor keeping the game's clocks with its: $(spread x "${clocked[@]}")"
 echo "ratio: lodestack.exe at 2x against 1x: $(spread x "${doubled[@]}")"

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <new>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "keys/keys.h"
@@ -40,6 +41,14 @@ uint32_t g_firstTickRecorded = 0;
 bool g_headerOnFile = false;
 bool g_anyTickOnFile = false;
 uint32_t g_lastTickOnFile = 0;
+// Held: every record of the game kept in memory as well, whether or not it goes to a file, for a
+// whole copy of it at any moment between passes. The records written out are moved here.
+bool g_holding = false;
+std::vector<uint8_t> g_held;
+void (*g_atNextMessage)() = nullptr;
+// A replay played in place of the game's own journal, which is set aside meanwhile.
+Mode g_modeAside = Mode::kLive;
+uint32_t g_lastTickAside = 0;
 
 // A game killed at any moment keeps all but the records of its last quarter second or so.
 constexpr uint32_t kFlushEveryMs = 250;
@@ -241,7 +250,7 @@ void GiveUpRecording(int error)
     std::fflush(stderr);
     g_recording = nullptr;
     g_recordingFailed = true;
-    g_mode = Mode::kLive;
+    g_mode = g_holding ? Mode::kRecording : Mode::kLive;
 }
 
 // The ticks the file holds, after `size` bytes of the records not yet written reached it: the
@@ -372,6 +381,40 @@ std::FILE* OpenReplayFile(const char* path, std::string* fault)
     if (file == nullptr)
         *fault = "cannot be read: " + WhyFileFails(path, errno);
     return file;
+}
+
+// From the next input on, the replay held in g_replay and checked whole plays.
+void PlayCheckedReplay(const ReplayCheck& check, bool paced)
+{
+    // A torn last record is left out: the game plays to the record before it.
+    const size_t playedBytes = check.ended ? g_replay.size() : check.cursor.offset;
+    g_cut = {playedBytes, check.cursor.lastTick, check.anyTick ? check.cursor.lastTick - check.firstTick : 0};
+    g_firstTickHeld = check.anyTick ? check.firstTick : 0;
+    g_ranOut = false;
+    std::string fault;
+    OpenReplay(g_cursor, g_replay.data(), playedBytes, &fault);
+    g_paced = paced;
+    g_lastTick = 0;
+    g_waited = false;
+    g_passAfterBareWait = false;
+    g_readingEndsWait = true;
+    g_passAtOneTick = true;
+    g_readingsBeforeMessage = 0;
+    g_readingsAfterMessage = 0;
+    g_mode = Mode::kReplaying;
+}
+
+// A replay's state let go of, back to `mode`.
+void LetReplayGo(Mode mode)
+{
+    g_replay.clear();
+    g_replay.shrink_to_fit();
+    g_pacingStarted = false;
+    g_paceTimes = g_paceOver = 1;
+    g_keepLiveMessages = false;
+    g_keptMessages.clear();
+    g_softEnd = false;
+    g_mode = mode;
 }
 
 }  // namespace
@@ -535,21 +578,7 @@ bool StartReplay(const char* path, bool paced, std::string* fault)
         g_replay.clear();
         return false;
     }
-    // A torn last record is left out: the game plays to the record before it.
-    const size_t playedBytes = check.ended ? g_replay.size() : check.cursor.offset;
-    g_cut = {playedBytes, check.cursor.lastTick, check.anyTick ? check.cursor.lastTick - check.firstTick : 0};
-    g_firstTickHeld = check.anyTick ? check.firstTick : 0;
-    g_ranOut = false;
-    OpenReplay(g_cursor, g_replay.data(), playedBytes, &fileFault);
-    g_paced = paced;
-    g_lastTick = 0;
-    g_waited = false;
-    g_passAfterBareWait = false;
-    g_readingEndsWait = true;
-    g_passAtOneTick = true;
-    g_readingsBeforeMessage = 0;
-    g_readingsAfterMessage = 0;
-    g_mode = Mode::kReplaying;
+    PlayCheckedReplay(check, paced);
     return true;
 }
 
@@ -561,12 +590,9 @@ void StopJournal()
     if (g_recording != nullptr && std::fclose(g_recording) != 0)
         GiveUpRecording(errno);
     g_recording = nullptr;
-    g_replay.clear();
-    g_pacingStarted = false;
-    g_paceTimes = g_paceOver = 1;
-    g_keepLiveMessages = false;
-    g_keptMessages.clear();
-    g_mode = Mode::kLive;
+    g_holding = false;
+    g_held.clear();
+    LetReplayGo(Mode::kLive);
 }
 
 uint32_t LastTickRead() { return g_lastTick; }
@@ -584,6 +610,8 @@ void FlushRecording()
     if (g_recording == nullptr)
         return;
     WriteHeldRepeats(g_writer);
+    if (g_holding)
+        g_held.insert(g_held.end(), g_writer.bytes.begin(), g_writer.bytes.end());
     // Unbuffered, so that what was written when a write fails is known to the byte.
     errno = 0;
     const size_t written = std::fwrite(g_writer.bytes.data(), 1, g_writer.bytes.size(), g_recording);
@@ -667,6 +695,10 @@ bool TakeMessage(Message* message)
 {
     // At the top of a pass every reading of the last one is written down.
     FlushIfDue();
+    if (void (*step)() = g_atNextMessage; step != nullptr) {
+        g_atNextMessage = nullptr;
+        step();
+    }
     switch (g_mode) {
     case Mode::kLive: {
         const bool taken = TakeBackendMessage(message);
@@ -835,3 +867,78 @@ void LetReplayRunOut(bool soft) { g_softEnd = soft; }
 bool ReplayRanOut() { return g_ranOut; }
 
 int32_t WithoutShift(int32_t key) { return key & ~kKeyWithShift; }
+
+void HoldRecording()
+{
+    if (g_mode == Mode::kReplaying)
+        return;
+    if (g_mode == Mode::kLive)
+        BeginRecording("");  // in memory alone: no file is ever opened for it
+    g_holding = true;
+    g_held.clear();
+}
+
+std::vector<uint8_t> HeldRecordingWhole()
+{
+    if (!g_holding || g_mode != Mode::kRecording)
+        return {};
+    // The records not yet written out, the readings held back and the quit, on a copy: the
+    // recording itself goes on as if nothing was taken.
+    ReplayWriter rest = g_writer;
+    WriteMessage(rest, {MessageKind::kQuit, 0});
+    std::vector<uint8_t> whole;
+    whole.reserve(g_held.size() + rest.bytes.size());
+    whole.assign(g_held.begin(), g_held.end());
+    whole.insert(whole.end(), rest.bytes.begin(), rest.bytes.end());
+    return whole;
+}
+
+void AtNextMessage(void (*step)()) { g_atNextMessage = step; }
+
+bool WholeReplay(const std::vector<uint8_t>& bytes, std::string* fault)
+{
+    ReplayCursor cursor;
+    if (!OpenReplay(cursor, bytes.data(), bytes.size(), fault))
+        return false;
+    for (bool ended = false;;) {
+        Record record{};
+        switch (ReadRecord(cursor, &record, fault)) {
+        case ReadResult::kRecord:
+            if (ended) {
+                *fault = "corrupted: a record after the game's end at byte " + std::to_string(cursor.recordAt);
+                return false;
+            }
+            cursor.repeatsLeft = 0;
+            if (record.kind == RecordKind::kTick)
+                PassOverRepeats(cursor, RepeatsAhead(cursor));
+            ended = record.kind == RecordKind::kMessage && record.message.kind == MessageKind::kQuit;
+            break;
+        case ReadResult::kEnd:
+            if (!ended)
+                *fault = "cut short: it ends before its game does";
+            return ended;
+        case ReadResult::kTorn:
+        case ReadResult::kMalformed: return false;
+        }
+    }
+}
+
+bool PlayInPlaceOfJournal(std::vector<uint8_t> bytes, std::string* fault)
+{
+    if (g_mode == Mode::kReplaying || !WholeReplay(bytes, fault))
+        return false;
+    g_modeAside = g_mode;
+    g_lastTickAside = g_lastTick;
+    g_replayPath = "the kept game";
+    g_replay = std::move(bytes);
+    ReplayCheck check;
+    CheckNewRecords(check, true, fault);
+    PlayCheckedReplay(check, true);
+    return true;
+}
+
+void BackToOwnJournal()
+{
+    LetReplayGo(g_modeAside);
+    g_lastTick = g_lastTickAside;
+}

@@ -80,6 +80,33 @@ void StopJournal();
 // when nothing is being recorded, or the recording has its end already.
 std::vector<uint8_t> EndOfRecordingCopy();
 
+// ---- The game's recording held whole, for the best scores to keep ----
+
+// From the next input on, every input is held in memory as well, recorded to a file or not, so
+// that HeldRecordingWhole can copy the game up to any moment. Nothing in a replay. Called by
+// RunGame for a run that keeps the player's files, before the choices pass through the journal.
+void HoldRecording();
+
+// The recording held, up to where the game stands and ended there as if its window was closed
+// then: a whole replay file. Asked only at the top of a pass, before its message (AtNextMessage),
+// where a quit could have come. None when nothing is held.
+std::vector<uint8_t> HeldRecordingWhole();
+
+// Calls `step` once, at the top of the next pass, just before its message is taken.
+void AtNextMessage(void (*step)());
+
+// Whether `bytes` are a whole replay file, its game ended by its quit; false, with the reason.
+bool WholeReplay(const std::vector<uint8_t>& bytes, std::string* fault);
+
+// Sets the game's own journal aside, and plays the whole replay `bytes` at its pace in its place
+// from the next input on: nothing of it is recorded, and the game's recording goes on after, its
+// clock from the live one. False, with the reason, for bytes that are no whole replay, or while a
+// replay plays already. Called to watch a kept game within a game played live.
+bool PlayInPlaceOfJournal(std::vector<uint8_t> bytes, std::string* fault);
+
+// Back to the journal set aside, as it was.
+void BackToOwnJournal();
+
 // The system's reason why `path` could not be opened or read, `error` being errno: in the same
 // words on every system, so a folder is "Is a directory" where Windows only denies access.
 std::string WhyFileFails(const char* path, int error);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr int32_t kScoresVersion = 1;
 constexpr uint32_t kMostScore = 99999999;
 constexpr uint32_t kMostLevel = 99;
 constexpr uint32_t kMostCoordinate = 1000000;
+constexpr uint32_t kMostRecordingNumber = 999;
 
 const char* const kDifficultyWords[] = {"easy", "normal", "hard", "extreme", "master", "insane"};
 
@@ -47,10 +49,9 @@ bool Difficulty(const std::string& word, int32_t* difficulty)
     return false;
 }
 
-// "2026-12-19T08:30:37Z", digits where the pattern has 9.
-bool Date(const std::string& word)
+// `word` has digits where `pattern` has 9, and the pattern's other characters as they are.
+bool Matches(std::string_view word, std::string_view pattern)
 {
-    const std::string pattern = "9999-99-99T99:99:99Z";
     if (word.size() != pattern.size())
         return false;
     for (size_t i = 0; i < word.size(); ++i)
@@ -59,16 +60,7 @@ bool Date(const std::string& word)
     return true;
 }
 
-// A recording's name beside the table: letters, digits and dashes, then ".lsr"; never a path.
-bool RecordingName(const std::string& word)
-{
-    const std::string ending = ".lsr";
-    if (word.size() <= ending.size() || word.size() > 64 || !word.ends_with(ending))
-        return false;
-    return std::all_of(word.begin(), word.end() - static_cast<std::ptrdiff_t>(ending.size()), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-    });
-}
+bool Date(const std::string& word) { return Matches(word, "9999-99-99T99:99:99Z"); }
 
 // Splits `text` into its lines after checking the first: "lodestack KIND VERSION". False at
 // damage or a newer version, which `read` tells.
@@ -154,7 +146,7 @@ bool ReadGame(const std::vector<std::string>& words, KeptGame* game)
 {
     if (words.size() != 6 || !Difficulty(words[0], &game->difficulty) || !Number(words[1], 0, kMostScore, &game->score) ||
         !Number(words[2], 1, kMostLevel, &game->level) || !Number(words[3], 0, 999999999, &game->rows) ||
-        !Date(words[4]) || (words[5] != "-" && !RecordingName(words[5])))
+        !Date(words[4]) || (words[5] != "-" && !IsRecordingName(words[5])))
         return false;
     game->date = words[4];
     game->recording = words[5] == "-" ? std::string() : words[5];
@@ -162,6 +154,39 @@ bool ReadGame(const std::vector<std::string>& words, KeptGame* game)
 }
 
 }  // namespace
+
+std::string RecordingNameOf(int32_t difficulty, const std::string& date, int32_t number)
+{
+    // "2026-12-19T08:30:37Z" to "20261219-083037".
+    std::string name = DifficultyWord(difficulty);
+    name.push_back('-');
+    for (const char c : date.substr(0, 19))
+        if (c >= '0' && c <= '9')
+            name.push_back(c);
+        else if (c == 'T')
+            name.push_back('-');
+    if (number > 1)
+        name.append("-").append(std::to_string(number));
+    return name.append(".lsr");
+}
+
+bool IsRecordingName(const std::string& word)
+{
+    const std::string_view ending = ".lsr";
+    const std::string_view time = "-99999999-999999";
+    const size_t dash = word.find('-');
+    int32_t difficulty = 0;
+    if (dash == std::string::npos || !Difficulty(word.substr(0, dash), &difficulty) || !word.ends_with(ending) ||
+        word.size() < dash + time.size() + ending.size())
+        return false;
+    const std::string_view rest(word.data() + dash, word.size() - dash - ending.size());
+    if (!Matches(rest.substr(0, time.size()), time))
+        return false;
+    const std::string_view number = rest.substr(time.size());
+    uint32_t value = 0;
+    return number.empty() ||
+           (number[0] == '-' && Number(std::string(number.substr(1)), 2, kMostRecordingNumber, &value));
+}
 
 const char* DifficultyWord(int32_t difficulty) { return kDifficultyWords[std::clamp(difficulty, 1, 6) - 1]; }
 

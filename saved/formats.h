@@ -48,6 +48,18 @@ struct KeptGame {
     bool operator==(const KeptGame&) const = default;
 };
 
+// A kept game's recording, beside the table: a whole replay file of no more than this (a few days
+// of play).
+constexpr size_t kMostRecordingBytes = size_t{64} << 20;
+
+// The name of the recording of a game of `difficulty` that ended at `date`:
+// "easy-20261219-083037.lsr", and "easy-20261219-083037-2.lsr" on to "-999" as `number` goes on
+// from 1 when that one is taken.
+std::string RecordingNameOf(int32_t difficulty, const std::string& date, int32_t number);
+
+// Whether `word` is such a name, and nothing else: never a path, nor any other file's name.
+bool IsRecordingName(const std::string& word);
+
 // Reads `text` into `games`, best first within each difficulty, the good lines of a damaged
 // file included; at damage `fault` says what.
 TextRead ReadScores(const std::string& text, std::vector<KeptGame>* games, std::string* fault);

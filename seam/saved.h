@@ -35,6 +35,10 @@ bool ReplaceWholeFile(const std::string& path, const std::string& bytes);
 // Renames `path` to `aside`, which must not be there; false, with errno set, when it cannot.
 bool MoveFileAside(const std::string& path, const std::string& aside);
 
+// Takes away the file at `path`, for good (the folder synced after); false, with errno set, when
+// it cannot.
+bool RemoveSavedFile(const std::string& path);
+
 // Whether anything, file or folder, is at `path`.
 bool SomethingAt(const std::string& path);
 

@@ -14,6 +14,7 @@
 #include "saved/formats.h"
 #include "saved/store.h"
 #include "game/spawn.h"
+#include "seam/inputs.h"
 #include "tests/golden_states.h"
 #include "world.h"
 
@@ -59,7 +60,8 @@ std::vector<KeptGame> TenHardGames()
     return games;
 }
 
-// A game of Hard at `score` ends: the next piece's entry is taken, and the gravity step finds it.
+// A game of Hard at `score` ends: the next piece's entry is taken, the gravity step finds it, and
+// the top of the next pass enters it and shows the table.
 void EndAGameAt(uint32_t score)
 {
     ResetWorld();
@@ -68,6 +70,8 @@ void EndAGameAt(uint32_t score)
     g_nextShape = kShapeT;
     Settle({15});
     GameSteps(false).gravityTick();
+    Message message;
+    TakeMessage(&message);
 }
 
 TEST_F(ScoresScreenTest, AGameOverShowsItsTableWithTheGameMarkedWhereItEntered)

@@ -13,7 +13,8 @@ RELEASE_PACKAGES=(git dpkg-dev file g++-mingw-w64-x86-64 binutils-mingw-w64-x86-
 TEST_PACKAGES+=(git dpkg-dev file lintian unzip python3 python3-pil fonts-dejavu-core wixl msitools faketime)
 # A window manager, for the Linux test of fullscreen and of the drag at a larger scale.
 TEST_PACKAGES+=(openbox)
-# strace, for the Linux test that counts the reads of the X connection.
+# strace, for the Linux tests that count the reads of the X connection and that see which files
+# a game over opens.
 TEST_PACKAGES+=(strace)
 BENCH_PACKAGES=(libbenchmark-dev libxext-dev)
 GENERATOR_PACKAGES=(python3 python3-pil fonts-dejavu-core)

@@ -14,11 +14,15 @@
 namespace {
 
 // The tests end a save at each of its steps, as a kill -9 at that moment would, to see that
-// every one leaves a whole file: the number of the step to die at.
+// every one leaves a whole file: the number of the step to die at, the steps of a run's saves
+// counted on from one save to the next (1 to 6 for its first, 7 to 12 for its second).
+int g_savesStarted = 0;
+constexpr int kStepsOfASave = 6;
+
 void DieHereIfTestAsks(int step)
 {
     const char* asked = std::getenv("LODESTACK_TEST_SAVE_DIES_AT");
-    if (asked != nullptr && std::atoi(asked) == step)
+    if (asked != nullptr && std::atoi(asked) == (g_savesStarted - 1) * kStepsOfASave + step)
         raise(SIGKILL);
 }
 
@@ -159,6 +163,7 @@ bool ReplaceWholeFile(const std::string& path, const std::string& bytes)
     // Saves are made under the folder's lock, so one name for the new file is enough; one left
     // by a save that was killed is taken away first.
     const std::string fresh = path + ".new";
+    g_savesStarted += 1;
     HoldIfTestAsks();
     unlink(fresh.c_str());
     const int descriptor = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -192,6 +197,11 @@ bool MoveFileAside(const std::string& path, const std::string& aside)
     if (SomethingAt(aside))
         return FailKeeping(EEXIST);
     return rename(path.c_str(), aside.c_str()) == 0 && SyncFolder(FolderOfPath(path));
+}
+
+bool RemoveSavedFile(const std::string& path)
+{
+    return unlink(path.c_str()) == 0 && SyncFolder(FolderOfPath(path));
 }
 
 bool SomethingAt(const std::string& path)

@@ -12,11 +12,15 @@
 
 namespace {
 
-// The tests end a save at each of its steps, as a kill at that moment would: the step to die at.
+// The tests end a save at each of its steps, as a kill at that moment would: the step to die at,
+// counted on from one save of the run to the next (1 to 6 for its first, 7 to 12 for its second).
+int g_savesStarted = 0;
+constexpr int kStepsOfASave = 6;
+
 void DieHereIfTestAsks(int step)
 {
     const char* asked = std::getenv("LODESTACK_TEST_SAVE_DIES_AT");
-    if (asked != nullptr && std::atoi(asked) == step)
+    if (asked != nullptr && std::atoi(asked) == (g_savesStarted - 1) * kStepsOfASave + step)
         TerminateProcess(GetCurrentProcess(), 9);
 }
 
@@ -147,6 +151,7 @@ bool ReplaceWholeFile(const std::string& path, const std::string& bytes)
     // Saves are made under the folder's lock, so one name for the new file is enough.
     const std::wstring wide = Wide(path);
     const std::wstring fresh = wide + L".new";
+    g_savesStarted += 1;
     HoldIfTestAsks();
     DeleteFileW(fresh.c_str());
     const HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -180,6 +185,8 @@ bool MoveFileAside(const std::string& path, const std::string& aside)
 {
     return MoveFileExW(Wide(path).c_str(), Wide(aside).c_str(), MOVEFILE_WRITE_THROUGH) != 0 || Fail();
 }
+
+bool RemoveSavedFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0 || Fail(); }
 
 bool SomethingAt(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 

@@ -7,6 +7,8 @@
 //   make_replays long FILE   a long game at a player's pace: menu visits, a pause, row clears of
 //                            one to four rows, level-ups, a game over and a restart
 //   make_replays caps FILE   a game to the level cap and the score cap
+//   make_replays kept FILE   the long game, its game over entered into the best scores that the
+//                            player's folders keep, with its recording
 //
 // The caps take over six thousand pieces, more than anyone plays: that game's clock is made up,
 // each reading chosen so that just the steps wanted come due, and every piece is an I.
@@ -494,8 +496,9 @@ void LongGamePass() { g_player.Act(); }
 int main(int argc, char** argv)
 {
     const bool tenMinutes = argc == 3 && std::strcmp(argv[1], "ten_minutes") == 0;
-    if (argc != 3 || (std::strcmp(argv[1], "long") != 0 && std::strcmp(argv[1], "caps") != 0 && !tenMinutes)) {
-        std::fprintf(stderr, "usage: make_replays long|caps|ten_minutes FILE\n");
+    const bool kept = argc == 3 && std::strcmp(argv[1], "kept") == 0;
+    if (argc != 3 || (std::strcmp(argv[1], "long") != 0 && std::strcmp(argv[1], "caps") != 0 && !tenMinutes && !kept)) {
+        std::fprintf(stderr, "usage: make_replays long|caps|ten_minutes|kept FILE\n");
         return 2;
     }
     const bool caps = std::strcmp(argv[1], "caps") == 0;
@@ -507,8 +510,9 @@ int main(int argc, char** argv)
         PlayHeadless({LongGamePass, nullptr, nullptr, nullptr, nullptr});
     HeadlessSetNowMs(kStartMs);
     // Made from the defaults, whatever this machine keeps.
-    const char* const recordArgs[] = {"lodestack", "--no-save", "--record", argv[2]};
-    const int32_t exitCode = RunGame(nullptr, 0, 4, recordArgs);
+    const char* const recordArgs[] = {"lodestack", kept ? "--record" : "--no-save", kept ? argv[2] : "--record",
+                                      argv[2]};
+    const int32_t exitCode = RunGame(nullptr, 0, kept ? 3 : 4, recordArgs);
     if (!caps)
         std::fprintf(stderr, "clears of 1 to 4 rows: %d %d %d %d; level-ups %d; game overs %d; "
                      "%.0f s of play\n", g_player.clears[1], g_player.clears[2], g_player.clears[3],

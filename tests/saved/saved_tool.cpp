@@ -2,7 +2,8 @@
 // The game's keeping of scores and settings, one step a run, for the tests of what the player's
 // files go through: the game's own code over the real folders, with no window.
 //
-//   saved_tool enter DIFFICULTY SCORE   a game over at that score: prints the place it entered at,
+//   saved_tool enter DIFFICULTY SCORE [RECORDING]   a game over at that score, with the recording
+//                                       in the file RECORDING: prints the place it entered at,
 //                                       and takes the table it shows, as the game does
 //   saved_tool choose LEVEL DIFFICULTY MUTED VOLUME SCALE   the choices made, kept as a run ends
 //   saved_tool choices                  prints the choices a run opens with
@@ -21,13 +22,16 @@
 
 namespace {
 
-int Enter(int32_t difficulty, uint32_t score)
+int Enter(int32_t difficulty, uint32_t score, const char* recordingPath)
 {
+    std::string bytes;
+    if (recordingPath != nullptr && ReadWholeFile(recordingPath, kMostRecordingBytes, &bytes) != ReadWhole::kRead)
+        return 2;
     g_difficulty = difficulty;
     g_score = score;
     g_level = 1;
     g_rowsCleared = score / 100;
-    std::printf("%d\n", EnterFinishedGame());
+    std::printf("%d\n", EnterFinishedGame(std::vector<uint8_t>(bytes.begin(), bytes.end())));
     ScoresTable table{};
     KeptScoresTable(true, &table);
     return 0;
@@ -75,15 +79,16 @@ int main(int argc, char** argv)
 #endif
     KeepSavedFiles(true);
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "enter" && argc == 4)
-        return Enter(std::atoi(argv[2]), static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)));
+    if (command == "enter" && (argc == 4 || argc == 5))
+        return Enter(std::atoi(argv[2]), static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)),
+                     argc == 5 ? argv[4] : nullptr);
     if (command == "choose" && argc == 7)
         return Choose(argv + 2);
     if (command == "choices" && argc == 2)
         return PrintChoices();
     if (command == "whole" && argc == 3)
         return IsWhole(argv[2]);
-    std::fprintf(stderr, "usage: saved_tool enter DIFFICULTY SCORE | choose LEVEL DIFFICULTY MUTED VOLUME SCALE | "
+    std::fprintf(stderr, "usage: saved_tool enter DIFFICULTY SCORE [RECORDING] | choose LEVEL DIFFICULTY MUTED VOLUME SCALE | "
                          "choices | whole FILE\n");
     return 2;
 }

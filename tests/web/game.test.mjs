@@ -157,3 +157,37 @@ test('a key held when the focus goes is let go', async () => {
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
+
+// Counts, from before the page's own scripts, every put on a canvas and every audio context
+// made, where the test reads them.
+const kCountCosts = `(() => {
+    window.canvasPuts = 0;
+    window.audioContextsMade = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        ++window.canvasPuts;
+        return put.apply(this, args);
+    };
+    const Made = window.AudioContext;
+    window.AudioContext = class extends Made {
+        constructor(...args) {
+            super(...args);
+            ++window.audioContextsMade;
+        }
+    };
+})()`;
+
+test('the menu left alone puts nothing more on the canvas and makes no sound', async () => {
+    const page = await session.open('index.html', {
+        beforeLoad: opening => opening.send('Page.addScriptToEvaluateOnNewDocument', { source: kCountCosts }),
+    });
+    await firstFrame(page);
+    await sleep(0.5);  // the frames that finish showing the menu
+    const shown = await page.evaluate('window.canvasPuts');
+    assert.ok(shown > 0, 'the menu was shown by no canvas put that the test saw');
+    await sleep(2);
+    assert.equal(await page.evaluate('window.canvasPuts'), shown, 'the canvas was put on while nothing changed');
+    assert.equal(await page.evaluate('window.audioContextsMade'), 0, 'an audio context was made before any key');
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});

@@ -81,6 +81,7 @@ const kKeys = {
     ArrowRight: ['ArrowRight', 39],
     ArrowDown: ['ArrowDown', 40],
     KeyA: ['a', 65],
+    KeyB: ['b', 66],
     PageDown: ['PageDown', 34],
     Home: ['Home', 36],
     End: ['End', 35],
@@ -312,14 +313,15 @@ export const kStoredFiles = `new Promise((resolve, reject) => {
 })`;
 export const storedFiles = page => page.evaluate(kStoredFiles);
 
-// Puts `text` in the browser's storage as the file `path`, as another tab keeps it, with the
+// Puts `bytes` in the browser's storage as the file `path`, as another tab keeps it, with the
 // stamp `stamp`, and tells no other tab.
-export const keepAsAnotherTab = (page, path, text, stamp) => page.evaluate(`new Promise(resolve => {
+export const keepBytesAsAnotherTab = (page, path, bytes, stamp) => page.evaluate(`new Promise(resolve => {
     const opening = indexedDB.open('lodestack', 1);
     opening.onsuccess = () => {
         const putting = opening.result.transaction('files', 'readwrite');
         putting.objectStore('files').put({ path: ${JSON.stringify(path)}, stamp: ${JSON.stringify(stamp)},
-                                           bytes: new TextEncoder().encode(${JSON.stringify(text)}) });
+                                           bytes: Uint8Array.from(atob('${Buffer.from(bytes).toString('base64')}'), c => c.charCodeAt(0)) });
         putting.oncomplete = () => resolve(opening.result.close());
     };
 })`);
+export const keepAsAnotherTab = (page, path, text, stamp) => keepBytesAsAnotherTab(page, path, Buffer.from(text), stamp);

@@ -12,7 +12,7 @@ import { after, before, test } from 'node:test';
 
 import { openPage, serveFiles, startBrowser } from './browser.mjs';
 import {
-    compareRgb, complaints, firstFrame, keepAsAnotherTab, kStoredFiles, pageGoldenRgb, pressKey, storedFiles,
+    compareRgb, complaints, firstFrame, keepAsAnotherTab, keepBytesAsAnotherTab, kStoredFiles, pageGoldenRgb, pressKey, storedFiles,
 } from './game_page.mjs';
 
 const kSite = process.env.LODESTACK_WEB_SITE;
@@ -152,23 +152,28 @@ test('a new build served is taken, and the old one\'s files are thrown away', as
 });
 
 // The player's files are the browser's own storage, which the worker never touches: a table of
-// scores kept beside the settings the game wrote, through a reload and a new build.
-test('the scores and the settings kept stay through a reload and a new build', async () => {
+// scores and its game's recording kept beside the settings the game wrote, through a reload and
+// a new build.
+test('the scores, their recordings and the settings kept stay through a reload and a new build', async () => {
     const { origin, site } = await serveCopy('keeping');
     const page = await openInstalled(origin);
     const settings = '/home/web_user/.config/lodestack/settings';
     const scores = '/home/web_user/.local/share/lodestack/scores';
-    const table = 'lodestack scores 1\neasy 48200 6 61 2026-12-19T08:30:37Z -\n';
+    const recording = '/home/web_user/.local/share/lodestack/easy-20261219-083037.lsr';
+    const recorded = readFileSync(join(process.env.LODESTACK_REPLAYS_DIR, 'long_game.lsr'));
+    const table = 'lodestack scores 1\neasy 61000 9 56 2026-12-19T08:30:37Z easy-20261219-083037.lsr\n';
     for (let step = 0; step < 3; ++step)
         await pressKey(page, 'Digit9');  // the volume from 100% to 70%
     await page.waitFor(`${kStoredFiles}.then(files => /^volume 7$/m.test(files[${JSON.stringify(settings)}] ?? ''))`, 10);
     await keepAsAnotherTab(page, scores, table, 'by the test');
+    await keepBytesAsAnotherTab(page, recording, recorded, 'by the test');
     const kept = await storedFiles(page);
     assert.equal(kept[scores], table);
 
     const inTheGame = () => page.evaluate(`Object.fromEntries([${JSON.stringify(settings)}, ${JSON.stringify(scores)}]
-        .map(path => [path, Module.FS.readFile(path, { encoding: 'utf8' })]))`);
-    const expected = { [settings]: kept[settings], [scores]: table };
+        .map(path => [path, Module.FS.readFile(path, { encoding: 'utf8' })])
+        .concat([[${JSON.stringify(recording)}, btoa(String.fromCharCode(...Module.FS.readFile(${JSON.stringify(recording)})))]]))`);
+    const expected = { [settings]: kept[settings], [scores]: table, [recording]: recorded.toString('base64') };
     await reload(page);
     await firstFrame(page);
     assert.deepEqual(await inTheGame(), expected, 'after a reload');

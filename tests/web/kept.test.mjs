@@ -12,12 +12,13 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, differs, firstFrame, goldenRgb, keepAsAnotherTab,
+    canvasRgb, checksumLinesInPage, clickOn, compareRgb, complaints, differs, firstFrame, goldenRgb, keepAsAnotherTab, keepBytesAsAnotherTab,
     kStoredFiles, kWell, pressKey, shownChecksums, sleep, startSession, storedFiles, watchFramesFromTheStart,
 } from './game_page.mjs';
 
 const kLinuxProgram = process.env.LODESTACK_LINUX_PROGRAM;
 const kSettingsPath = '/home/web_user/.config/lodestack/settings';
+const kScoresFolder = '/home/web_user/.local/share/lodestack/';
 
 let session, scratch;
 before(async () => {
@@ -222,6 +223,33 @@ test('a file another tab kept a moment before is never written over', async () =
                      [`Lodestack: ${kSettingsPath} was changed in another tab at the same moment; that one is kept, not this one`]);
     assert.equal((await storedFiles(page))[kSettingsPath], theirs);
     await page.waitFor(`Module.FS.readFile('${kSettingsPath}', { encoding: 'utf8' }) === ${JSON.stringify(theirs)}`, 10);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
+// The page sleeps only in calls it reaches directly: a watch begun within the key's handling
+// broke off the page's program.
+test('a kept game is watched from the best scores, and the table comes back after it', async () => {
+    const keeping = await session.open('index.html');
+    await forgetStored(keeping);
+    const name = 'easy-20261219-083037.lsr';
+    await keepAsAnotherTab(keeping, `${kScoresFolder}scores`, `lodestack scores 1\neasy 61000 9 56 2026-12-19T08:30:37Z ${name}\n`,
+                           'a run before');
+    await keepBytesAsAnotherTab(keeping, kScoresFolder + name, readFileSync(join(process.env.LODESTACK_REPLAYS_DIR, 'long_game.lsr')),
+                                'a run before');
+    await keeping.close();
+    const page = await session.open('index.html');
+    await firstFrame(page);
+    await pressKey(page, 'KeyB');
+    await sleep(0.5);
+    const table = await canvasRgb(page);
+    await pressKey(page, 'Enter');
+    await sleep(2);
+    assert.deepEqual(complaints(page), []);
+    assert.ok(differs(table, await canvasRgb(page), { x: 0, y: 0, width: 480, height: 480 }), 'no game is watched');
+    await pressKey(page, 'Escape');
+    await sleep(0.5);
+    assert.ok(!differs(table, await canvasRgb(page), { x: 0, y: 0, width: 480, height: 480 }), 'the table is not back');
     assert.deepEqual(complaints(page), []);
     await page.close();
 });
