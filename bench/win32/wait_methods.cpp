@@ -20,6 +20,13 @@ LARGE_INTEGER g_frequency;
 HANDLE g_plainTimer;
 HANDLE g_fineTimer;
 
+}  // namespace
+
+// The game's wait here has no frame loop to sleep through passes of.
+uint32_t LoopRestMs() { return 0; }
+
+namespace {
+
 int64_t Now()
 {
     LARGE_INTEGER now;

@@ -73,6 +73,23 @@ void NoteWindowPlace(HWND window);
 // The window's pixels are all to be shown again at the next frame, the black around it too.
 void ShowWholeFrameNext();
 
+// ---- While the frame loop sleeps (win32_loop.cpp) ----
+
+// Whether the passes a wait slept through are being run after it, each at the tick it would have
+// run at (LoopRestMs): meanwhile no message is taken, no pad read and no key asked, all having
+// come later.
+bool RunningRestedPasses();
+
+// How many milliseconds past `dueTick` the pads may go unread: none while a pad is plugged in,
+// which is read at every pass, or a slot was never asked; else until an empty slot is to be
+// asked again, so that a pad plugged in is found as soon as without the sleep.
+uint32_t MsPadsMayGoUnread(uint32_t dueTick);
+
+// Learns the held state of each game key not known from the platform's last answer and the key
+// messages since (after the focus came, say), so that the passes a wait sleeps through can be
+// told it without asking. Called as such a wait begins.
+void KnowKeysHeld();
+
 // Tells the key state what a window message says of the keys and the focus: a key pressed afresh
 // (not an auto-repeat) counts at the next poll even if let go before it; the focus coming and
 // going. Called by the window procedure for every message.

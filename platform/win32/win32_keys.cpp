@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Win32 backend of the seam: the keys, by their virtual-key codes, and the focus, told to the
 // key state; the platform's own key state for the keys held.
+#include <iterator>
+
 #include "platform/win32/win32_handles.h"
 #include "seam/game.h"
 
@@ -24,6 +26,32 @@ const struct {
     {VK_OEM_MINUS, kKeyMinus},   {VK_OEM_PLUS, kKeyEquals}, {VK_HOME, kKeyHome},         {VK_END, kKeyEnd},
     {'M', kKeyMute},             {'9', kKeyVolumeDown},     {'0', kKeyVolumeUp},      {'B', kKeyScores},
 };
+
+// Each game key's held state as the platform last answered or a key message told since, by its
+// row in kVirtualKeys; unknown once the focus comes or goes, since keys change meanwhile with no
+// message to this window.
+enum class Held { kUnknown, kUp, kDown };
+Held g_heldKnown[std::size(kVirtualKeys)] = {};
+
+void NoteHeld(WPARAM virtualKey, Held held)
+{
+    for (size_t row = 0; row < std::size(kVirtualKeys); ++row)
+        if (kVirtualKeys[row].virtualKey == virtualKey)
+            g_heldKnown[row] = held;
+}
+
+void ForgetHeld()
+{
+    for (Held& held : g_heldKnown)
+        held = Held::kUnknown;
+}
+
+bool AskHeld(size_t row)
+{
+    const bool down = (GetAsyncKeyState(static_cast<int>(kVirtualKeys[row].virtualKey)) & 0x8000) != 0;
+    g_heldKnown[row] = down ? Held::kDown : Held::kUp;
+    return down;
+}
 
 }  // namespace
 
@@ -49,14 +77,18 @@ void TellKeyState(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_KEYDOWN:
+        NoteHeld(wParam, Held::kDown);
         if ((lParam & kWasDownBefore) == 0)
             NoteKeyPressed(GameKeyOf(wParam));
         break;
+    case WM_SYSKEYDOWN: NoteHeld(wParam, Held::kDown); break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
+        NoteHeld(wParam, Held::kUp);
         NoteKeyReleased(GameKeyOf(wParam));
         break;
     case WM_ACTIVATE:
+        ForgetHeld();
         if (LOWORD(wParam) == WA_INACTIVE)
             LoseFocus();
         else
@@ -68,10 +100,18 @@ void TellKeyState(UINT message, WPARAM wParam, LPARAM lParam)
 
 // GetAsyncKeyState sees keys typed into any program; the key state counts them only while the
 // game's window has the focus.
+// The passes a wait slept through are told the keys as held when it began.
 bool KeyHeldNow(int32_t key)
 {
-    for (const auto& row : kVirtualKeys)
-        if (row.key == key)
-            return (GetAsyncKeyState(static_cast<int>(row.virtualKey)) & 0x8000) != 0;
+    for (size_t row = 0; row < std::size(kVirtualKeys); ++row)
+        if (kVirtualKeys[row].key == key)
+            return RunningRestedPasses() ? g_heldKnown[row] == Held::kDown : AskHeld(row);
     return false;
+}
+
+void KnowKeysHeld()
+{
+    for (size_t row = 0; row < std::size(kVirtualKeys); ++row)
+        if (g_heldKnown[row] == Held::kUnknown)
+            AskHeld(row);
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Win32 backend of the seam: the clock, the message queue, the wait and the quit message.
+#include <algorithm>
 #include <deque>
 
 #include "platform/win32/win32_handles.h"
+#include "seam/game.h"
 
 namespace {
 
@@ -82,18 +84,73 @@ void SleepUntilCounter(int64_t dueAt)
     }
 }
 
+// The passes a wait slept through (LoopRestMs), run after it: the tick the one under way reads,
+// and the tick the wait ended at, from which the clock is live again.
+struct RestedPasses {
+    bool running;
+    uint32_t tick;
+    uint32_t wokeTick;
+};
+RestedPasses g_rested = {false, 0, 0};
+
+bool Before(uint32_t tick, uint32_t other)
+{
+    return static_cast<int32_t>(tick - other) < 0;
+}
+
+// A wait that slept through the due tick to `wokeTick` runs the passes it slept through from
+// there, the first at the due tick.
+void RunRestedPassesFrom(uint32_t dueTick, uint32_t wokeTick)
+{
+    if (Before(dueTick, wokeTick))
+        g_rested = {true, dueTick, wokeTick};
+}
+
+// A wait while the rested passes run: the next pass comes at its due tick if that is before
+// the wait ended; otherwise they are over, and the wait is a live one. True when it is over.
+bool TakeRestedWait(uint32_t dueTick)
+{
+    if (!g_rested.running)
+        return false;
+    if (Before(dueTick, g_rested.wokeTick)) {
+        g_rested.tick = dueTick;
+        return true;
+    }
+    g_rested.running = false;
+    return false;
+}
+
+// How far past `dueTick` a wait may sleep on: through the passes that change nothing, while the
+// pads may go unread. Those passes are told the keys as they were held when the wait began,
+// since any change to them ends it.
+uint32_t RestMs(uint32_t dueTick)
+{
+    const uint32_t padsMs = MsPadsMayGoUnread(dueTick);
+    if (padsMs == 0)
+        return 0;
+    KnowKeysHeld();
+    return std::min(padsMs, LoopRestMs());
+}
+
 }  // namespace
 
 void PassToGame(Message message) { g_forTheGame.push_back(message); }
 
 // GetTickCount moves in steps of 10 to 16 ms, which would stretch the 34 and 51 ms periods;
 // the performance counter gives whole milliseconds as they pass.
-uint32_t LiveTickCount() { return static_cast<uint32_t>(MsAt(CounterNow())); }
+uint32_t LiveTickCount()
+{
+    return g_rested.running ? g_rested.tick : static_cast<uint32_t>(MsAt(CounterNow()));
+}
+
+bool RunningRestedPasses() { return g_rested.running; }
 
 void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
 
 bool TakeLiveMessage(Message* message)
 {
+    if (g_rested.running)
+        return false;
     if (g_forTheGame.empty()) {
         MSG platformMessage;
         if (!g_queueMayHold)
@@ -129,11 +186,14 @@ void YieldToPlatform() {}
 
 void WaitForLiveMessage(uint32_t dueTick)
 {
-    if (!g_forTheGame.empty())
+    if (TakeRestedWait(dueTick) || !g_forTheGame.empty())
         return;
-    const int64_t dueAt = CounterAtTick(dueTick);
+    const uint32_t restMs = RestMs(dueTick);
+    const int64_t dueAt = CounterAtTick(dueTick + restMs);
     if (WaitForMessageOrCounter(dueAt - kWaitLeadUs * g_frequency / 1000000))
         SleepUntilCounter(dueAt);
     else
         g_queueMayHold = true;
+    if (restMs > 0)
+        RunRestedPassesFrom(dueTick, LiveTickCount());
 }

@@ -4,6 +4,7 @@
 #include <xinput.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/win32/win32_handles.h"
 #include "seam/game.h"
@@ -44,6 +45,7 @@ struct Slot {
     uint32_t askedAtMs;
 };
 Slot g_slots[XUSER_MAX_COUNT] = {};
+bool g_noXInput = false;
 
 // Windows 8 and later have xinput1_4.dll, Windows 7 xinput9_1_0.dll; with neither there is no
 // pad. Only the program's own folder and the system's are searched, never the current folder.
@@ -78,10 +80,27 @@ bool IsDue(const Slot& slot, uint32_t nowMs)
 
 }  // namespace
 
+uint32_t MsPadsMayGoUnread(uint32_t dueTick)
+{
+    if (g_noXInput)
+        return UINT32_MAX;
+    uint32_t unreadMs = UINT32_MAX;
+    for (const Slot& slot : g_slots) {
+        if (!slot.asked || slot.plugged)
+            return 0;
+        const auto aheadMs = static_cast<int32_t>(slot.askedAtMs + kEmptySlotPauseMs - dueTick);
+        unreadMs = std::min(unreadMs, static_cast<uint32_t>(std::max(aheadMs, 0)));
+    }
+    return unreadMs;
+}
+
+// The passes a wait slept through read no pad, there being none plugged and no empty slot due to
+// be asked again.
 void ReadPads()
 {
     static const GetStateCall getState = LoadXInput();
-    if (getState == nullptr)
+    g_noXInput = getState == nullptr;
+    if (getState == nullptr || RunningRestedPasses())
         return;
     const uint32_t nowMs = LiveTickCount();
     for (DWORD index = 0; index < XUSER_MAX_COUNT; ++index) {

@@ -55,6 +55,13 @@ const Row kScript[] = {
 
 constexpr WORD kVirtualKey = VK_LEFT;
 
+}  // namespace
+
+// Every poll here is a live one, asking the platform.
+bool RunningRestedPasses() { return false; }
+
+namespace {
+
 LRESULT CALLBACK TellingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     TellKeyState(message, wParam, lParam);
