@@ -30,13 +30,14 @@
 // (AskRestOfSteps), and the loop tells the backend how far past the due tick the first pass that
 // shows something falls (LoopRestMs): a frame that changes, a step that acts at once (a sound
 // stopped), the first frame after a step that changes what it shows; at most a quarter of a
-// second. The SDL backend sleeps on to there or to a message, and then runs the passes it slept
-// through, each at the tick it would have woken at, taking no message and reading no pad, since
-// all that came later; then the clock is live again. Nothing those passes do is seen or heard
-// before the pass it woke for, and each does what it would have done at its tick, so the game,
-// what it shows and when, and what the journal records of it, are what they would have been had
-// it woken for each: a recording plays back as it always did. Only a message, or a pass that
-// shows something, wakes the game.
+// second. Each backend sleeps on to there or to a message (the SDL one only on X, none while a
+// pad must be read at every pass), and then runs the passes it slept through, each at the tick
+// it would have woken at, taking no message and reading no pad, since all that came later; then
+// the clock is live again. Nothing those passes do is seen or heard before the pass it woke for,
+// and each does what it would have done at its tick, so the game, what it shows and when, and
+// what the journal records of it, are what they would have been had it woken for each: a
+// recording plays back as it always did. Only a message, or a pass that shows something, wakes
+// the game.
 #include "app/frame_loop.h"
 
 #include <algorithm>
