@@ -28,6 +28,7 @@ protected:
         m_folder = ::testing::TempDir() + "best_scores_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid());
         setenv("XDG_DATA_HOME", m_folder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (m_folder + "/config").c_str(), 1);  // the settings a game over keeps
         ResetWorld();
     }
     void TearDown() override

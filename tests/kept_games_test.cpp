@@ -70,6 +70,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         home = pattern;
         setenv("XDG_DATA_HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);  // the settings a game keeps
         folder = home / "lodestack";
         fs::create_directories(folder);
         KeepSavedFiles(true);

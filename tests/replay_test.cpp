@@ -421,6 +421,7 @@ TEST_F(RecordedGame, ASessionThatShowedTheBestScoresPlaysBackToThemWithNoSavedFi
     // The player's files: two games of Easy, three of Normal.
     const std::string folder = ::testing::TempDir() + "scores_session_" + std::to_string(getpid());
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);  // the settings the session keeps
     KeepSavedFiles(true);
     std::string path;
     ASSERT_TRUE(SavedPath(SavedKind::kScores, "scores", &path));
