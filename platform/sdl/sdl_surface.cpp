@@ -108,10 +108,12 @@ SDL_Surface* DecodePlain(const PlainLayout& layout, uint32_t pixelFormat)
     if (target == nullptr)
         return nullptr;
     SDL_SetSurfaceBlendMode(target, SDL_BLENDMODE_NONE);
-    const SDL_PixelFormat& format = *target->format;
-    const auto pixelOf = [&](const uint8_t* bgr) {
-        return static_cast<uint32_t>(bgr[2]) << format.Rshift | static_cast<uint32_t>(bgr[1]) << format.Gshift |
-               static_cast<uint32_t>(bgr[0]) << format.Bshift;
+    // The shifts held apart from the format, which the compiler would otherwise read again after
+    // every pixel written.
+    const int32_t red = target->format->Rshift, green = target->format->Gshift, blue = target->format->Bshift;
+    const auto pixelOf = [=](const uint8_t* bgr) {
+        return static_cast<uint32_t>(bgr[2]) << red | static_cast<uint32_t>(bgr[1]) << green |
+               static_cast<uint32_t>(bgr[0]) << blue;
     };
     uint32_t palette[256] = {};
     for (int32_t i = 0; i < layout.colours; ++i)
@@ -119,8 +121,12 @@ SDL_Surface* DecodePlain(const PlainLayout& layout, uint32_t pixelFormat)
     for (int32_t y = 0; y < layout.height; ++y) {
         const uint8_t* in = layout.bottomRow + static_cast<size_t>(layout.height - 1 - y) * layout.stride;
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
-        for (int32_t x = 0; x < layout.width; ++x)
-            out[x] = layout.bits == 8 ? palette[in[x]] : pixelOf(in + 3 * x);
+        if (layout.bits == 8)
+            for (int32_t x = 0; x < layout.width; ++x)
+                out[x] = palette[in[x]];
+        else
+            for (int32_t x = 0; x < layout.width; ++x)
+                out[x] = pixelOf(in + 3 * x);
     }
     return target;
 }
