@@ -840,13 +840,54 @@ TEST(FrameScale, AnXDesktopAsksByItsXftDpi)
         EXPECT_FLOAT_EQ(ScaleOfXResources(c.resources), c.scale) << c.name;
 }
 
-// ---- At exit ----
+// ---- In fresh processes ----
 
 // Fresh processes, for what happens before the window exists and after the game ends.
 class SdlBackendAtStart : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
+
+// ---- At start ----
+
+// What had been started when the window was shown, before its first frame.
+struct AtShowing {
+    bool shown, soundStarted, padsStarted, playfieldDecoded, menuDecoded;
+};
+AtShowing g_atShowing = {};
+
+int NoteWhatWasStarted(void*, SDL_Event* event)
+{
+    const auto decoded = [](const Surface& surface) { return surface.DeviceContext()->selected->pixels != nullptr; };
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SHOWN && !g_atShowing.shown)
+        g_atShowing = {true, SDL_WasInit(SDL_INIT_AUDIO) != 0, SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0,
+                       decoded(g_playfieldBackground), decoded(g_menuBackground)};
+    return 1;
+}
+
+// The sound device, the pads and the pictures the title menu does not show wait until its first
+// frame is on the screen, and are all there once the window is made.
+TEST_F(SdlBackendAtStart, NothingTheFirstFrameDoesNotShowIsStartedBeforeTheWindowShows)
+{
+    EXPECT_EXIT(
+        {
+            UseDummyDrivers();
+            SDL_AddEventWatch(NoteWhatWasStarted, nullptr);
+            g_window = CreateMainWindow(nullptr, 0, {});
+            const bool waited = g_atShowing.shown && !g_atShowing.soundStarted && !g_atShowing.padsStarted &&
+                                !g_atShowing.playfieldDecoded && !g_atShowing.menuDecoded;
+            const bool allThere = SDL_WasInit(SDL_INIT_AUDIO) != 0 && SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 &&
+                                  g_playfieldBackground.DeviceContext()->selected->pixels != nullptr &&
+                                  g_bestScores.DeviceContext()->selected->pixels != nullptr;
+            std::fprintf(stderr, "shown %d sound %d pads %d playfield %d menu %d; all there %d\n", g_atShowing.shown,
+                         g_atShowing.soundStarted, g_atShowing.padsStarted, g_atShowing.playfieldDecoded,
+                         g_atShowing.menuDecoded, allThere);
+            std::_Exit(waited && allThere ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// ---- At exit ----
 
 const void* g_windowPixelsStruct = nullptr;
 const void* g_pictureStruct = nullptr;
