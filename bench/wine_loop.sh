@@ -6,11 +6,14 @@
 # bench/win32/presenter.cpp, that puts the same frames and rectangles at the same times, from the
 # recording the game made), against that floor waking for the game's frame and poll clocks and
 # asking the keys at each poll as the game does, and enlarged twice against its own size, in
-# rounds, with the median and range of the rounds' ratios, all in this one run. A process's time is what its threads have run until it is asked to close, as
-# the scheduler counts it.
-# usage: WINE=... WINEPREFIX=... wine_loop.sh BENCH-DIR GAME-EXE REQUEST-CLOSE FRAME-SCRIPT
+# rounds, with the median and range of the rounds' ratios, all in this one run. A program's time
+# is what all its threads have run until it is asked to close, those that ended before included
+# (Wine plays each cue on a thread of its own), as the kernel counts it for the process; the
+# wineserver's is what it ran meanwhile, as the scheduler counts it.
+# usage: WINE=... WINEPREFIX=... wine_loop.sh BENCH-DIR GAME-EXE REQUEST-CLOSE FRAME-SCRIPT PROCESS-CPU
 set -u
 BENCH=$(realpath "$1") GAME=$(realpath "$2") REQUEST_CLOSE=$(realpath "$3") FRAME_SCRIPT=$(realpath "$4")
+PROCESS_CPU=$(realpath "$5")
 source "$(dirname "$0")/../tests/e2e/wine_session.sh"
 source "$(dirname "$0")/play_script.sh"
 XVFB_SCREEN=1280x1024x24 start_display  # room for the enlarged window
@@ -32,7 +35,7 @@ measure() {  # NAME COMMAND...: runs it for the play time, playing it, and print
     server_before=$(run_ns "$server")
     play "$window"
     local cpu server_ms
-    cpu=$(( $(run_ns "$pid") / 1000000 )) server_ms=$(( ($(run_ns "$server") - server_before) / 1000000 ))
+    cpu=$(( $("$PROCESS_CPU" "$pid") / 1000000 )) server_ms=$(( ($(run_ns "$server") - server_before) / 1000000 ))
     "$REQUEST_CLOSE" "$window"
     wait_exit "$pid" 10
     GAME_PID=

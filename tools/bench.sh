@@ -14,7 +14,7 @@ require_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DLODESTACK_BENCHMARKS=ON > /dev/null
 cmake --build build/bench -j "$(nproc)" --target lodestack draw_frame_bench minimal_presenter request_close \
-    frame_script x11_presenter first_frame frame_copy loop_deadlines seek_bench make_replays
+    frame_script x11_presenter first_frame frame_copy loop_deadlines seek_bench make_replays process_cpu
 build/bench/bench/draw_frame_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 # A replayed frame against a memcpy of a frame.
 bench/replay_frames.sh build/bench/lodestack tests/replays build/bench/bench/frame_copy
@@ -31,4 +31,4 @@ cmake --preset windows > /dev/null
 cmake --build --preset windows -j "$(nproc)"
 WINE=$(command -v wine || echo /usr/lib/wine/wine64) WINEPREFIX=$PWD/build/bench/wineprefix \
     bench/wine_loop.sh build/windows/bench/win32 build/windows/lodestack.exe build/bench/tests/request_close \
-    build/bench/bench/frame_script
+    build/bench/bench/frame_script build/bench/bench/process_cpu
