@@ -53,6 +53,9 @@ constexpr const char* kXErrorNames[] = {
 // events it read meanwhile. At the start, it may.
 bool g_xlibCalled = true;
 
+// Whether the game's connection was seen readable and not read since.
+std::atomic<bool> g_readable = false;
+
 // Xlib calls this when the connection to the X server is gone, and exits when it returns; the
 // exit would then run SDL's clean-up, which waits forever on the dead connection. So the game
 // ends here, with what it recorded written out, before anything else touches the connection.
@@ -197,11 +200,15 @@ int X11Connection() { return g_display != nullptr ? g_connection : -1; }
 
 // Xlib may have read events off the connection into a queue of its own (its XCB queue) while
 // it waited for a reply or wrote requests, where only a reading finds them; where it was not
-// called since the last reading, its own queue is all there is.
+// called since the last reading, its own queue is all there is. A connection seen readable and
+// not read since (the wait ended for it, and the passes it slept through ran first) still holds
+// what woke it: a wait would only be woken again at once.
 bool X11EventsRead()
 {
     if (g_display == nullptr)
         return false;
+    if (g_readable)
+        return true;
     const int mode = g_xlibCalled ? QueuedAfterReading : QueuedAlready;
     g_xlibCalled = false;
     return g_xlib.eventsQueued(g_display, mode) > 0;
@@ -210,9 +217,6 @@ bool X11EventsRead()
 void NoteXlibCalled() { g_xlibCalled = true; }
 
 namespace {
-
-// Whether the game's connection was seen readable and not read since.
-std::atomic<bool> g_readable = false;
 
 struct XcbCalls {
     decltype(&xcb_poll_for_event) pollForEvent;
