@@ -3,14 +3,15 @@
 #
 #   cmake -DSOURCE_DIR=DIR -DCHECK=backends [-DSTAMP=FILE] -P cmake/IncludeGraph.cmake
 #       each backend (a folder of platform/) includes only the seam, the resources, the shared
-#       pixel code and its own folder; run by the build, which then touches STAMP
+#       pixel code, what every backend shares (platform/common/) and its own folder; run by the
+#       build, which then touches STAMP
 #   cmake -DSOURCE_DIR=DIR -DCHECK=graph -P cmake/IncludeGraph.cmake
 #       prints the graph between folders, and fails when an include climbs back up the layers,
 #       when a backend breaks its rule, when anything but a tool includes a tool, or on a cycle
 
 # The game's folders, top to bottom: each includes only folders below it.
 set(layers app gfx menu game sound replay keys saved seam pixels res)
-set(backend_may_include seam pixels res)
+set(backend_may_include seam pixels res platform/common)
 # Programs and tests that sit on top of everything, and of which nothing else includes.
 set(tools tests fuzz bench docs tools)
 
@@ -58,7 +59,7 @@ foreach(source IN LISTS sources)
         if(from MATCHES "^platform/")
             list(FIND backend_may_include "${to}" allowed)
             if(allowed EQUAL -1)
-                list(APPEND faults "${source} includes ${included}: a backend includes only seam/, pixels/, res/ and its own folder")
+                list(APPEND faults "${source} includes ${included}: a backend includes only seam/, pixels/, res/, platform/common/ and its own folder")
             endif()
             continue()
         endif()

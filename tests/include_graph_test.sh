@@ -17,13 +17,15 @@ echo "The project's folders, each with the folders it includes:"
 
 # A tree that keeps the layers, and what each case adds to it: a file and the line it includes.
 keeps() {
-    rm -rf "$work/tree" && mkdir -p "$work/tree"/{app,game,seam,keys,platform/sdl,platform/web,tests}
+    rm -rf "$work/tree" && mkdir -p "$work/tree"/{app,game,seam,keys,platform/common,platform/sdl,platform/web,tests}
     echo '#include "seam/game.h"' > "$work/tree/app/setup.cpp"
     echo '#include "game/rules.h"' >> "$work/tree/app/setup.cpp"
     echo '#include "seam/platform.h"' > "$work/tree/game/rules.h"
     : > "$work/tree/seam/platform.h"; : > "$work/tree/seam/game.h"; : > "$work/tree/keys/keys.h"
     echo '#include "seam/game.h"' > "$work/tree/platform/sdl/sdl_window.cpp"
     echo '#include "platform/sdl/sdl_backend.h"' >> "$work/tree/platform/sdl/sdl_window.cpp"
+    echo '#include "platform/common/shared.h"' >> "$work/tree/platform/sdl/sdl_window.cpp"
+    echo '#include "seam/game.h"' > "$work/tree/platform/common/shared.h"
     : > "$work/tree/platform/sdl/sdl_backend.h"; : > "$work/tree/platform/web/web_backend.h"
     echo '#include "app/setup.h"' > "$work/tree/tests/a_test.cpp"
     : > "$work/tree/app/setup.h"; : > "$work/tree/tests/world.h"
@@ -32,6 +34,7 @@ cases=(
     # name | check | file | the line it gains | what the report says
     "a backend includes the game above the seam|backends|platform/sdl/sdl_window.cpp|app/setup.h|a backend includes only"
     "a backend includes another backend|backends|platform/sdl/sdl_window.cpp|platform/web/web_backend.h|a backend includes only"
+    "what the backends share includes a backend|backends|platform/common/shared.h|platform/sdl/sdl_backend.h|a backend includes only"
     "the rules include the shell above them|graph|game/rules.h|app/setup.h|app/ is not below game/"
     "the seam includes the key state|graph|seam/game.h|keys/keys.h|keys/ is not below seam/"
     "the game includes a test|graph|app/setup.cpp|tests/world.h|which is a tool's"

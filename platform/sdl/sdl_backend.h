@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/rested_passes.h"
 #include "seam/platform.h"
 
 struct PlatformWindow {
@@ -186,10 +187,6 @@ SDL_Surface* ReadIcon(std::span<const uint8_t> ico, int32_t scale);
 // Nanoseconds on the monotonic clock, which the tick counter counts in milliseconds.
 int64_t MonotonicNs();
 timespec TimespecOf(int64_t ns);
-
-// Whether the passes a wait slept through are being run after it, each at the tick it would
-// have run at (LoopRestMs): meanwhile no message is taken and no pad read, all having come later.
-bool RunningRestedPasses();
 
 // Watches the X connection under SDL's window, when SDL uses X: the display's loss, or an error
 // the server sends back, ends the game at once with one line, its recording written out; the

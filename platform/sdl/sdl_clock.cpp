@@ -27,42 +27,6 @@ int64_t InstantOfTick(uint32_t dueTick)
     return aheadMs > 0 ? (nowMs + aheadMs) * kNsPerMs : now;
 }
 
-// The passes a wait slept through (LoopRestMs), run after it: the tick the one under way reads,
-// and the tick the wait ended at, from which the clock is live again.
-struct RestedPasses {
-    bool running;
-    uint32_t tick;
-    uint32_t wokeTick;
-};
-RestedPasses g_rested = {false, 0, 0};
-
-bool Before(uint32_t tick, uint32_t other)
-{
-    return static_cast<int32_t>(tick - other) < 0;
-}
-
-// A wait that slept through the due tick to `wokeTick` runs the passes it slept through from
-// there, the first at the due tick.
-void RunRestedPassesFrom(uint32_t dueTick, uint32_t wokeTick)
-{
-    if (Before(dueTick, wokeTick))
-        g_rested = {true, dueTick, wokeTick};
-}
-
-// A wait while the rested passes run: the next pass comes at its due tick if that is before
-// the wait ended; otherwise they are over, and the wait is a live one. True when it is over.
-bool TakeRestedWait(uint32_t dueTick)
-{
-    if (!g_rested.running)
-        return false;
-    if (Before(dueTick, g_rested.wokeTick)) {
-        g_rested.tick = dueTick;
-        return true;
-    }
-    g_rested.running = false;
-    return false;
-}
-
 // How far past `dueTick` a wait may sleep on: through the passes that change nothing, where the
 // wait sleeps on the X connection, no pad must be read at each pass, and no user time waits to
 // be sent.
@@ -144,10 +108,8 @@ timespec TimespecOf(int64_t ns)
 
 uint32_t LiveTickCount()
 {
-    return g_rested.running ? g_rested.tick : static_cast<uint32_t>(MonotonicNs() / kNsPerMs);
+    return RunningRestedPasses() ? RestedPassTick() : static_cast<uint32_t>(MonotonicNs() / kNsPerMs);
 }
-
-bool RunningRestedPasses() { return g_rested.running; }
 
 // Nothing here waits on the game: the system runs everything else meanwhile.
 void YieldToPlatform() {}

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/common/rested_passes.h"
 #include "platform/web/web_backend.h"
 #include "seam/game.h"
 
@@ -68,22 +69,6 @@ int RowOf(const char* code)
 
 uint32_t TickAt(double nowMs) { return static_cast<uint32_t>(static_cast<uint64_t>(nowMs)); }
 
-// A quiet page sleeps past the due tick through the passes that would show nothing
-// (LoopRestMs), to the first that shows something or to a message; then the passes it slept
-// through run one after another, each reading the tick it would have woken at, until the tick
-// the sleep ended at, from which the clock is live again.
-struct SleptPasses {
-    bool running;
-    uint32_t tick;     // the one the pass under way reads
-    uint32_t endTick;  // the sleep's end: the first pass that is live again
-};
-SleptPasses g_slept = {false, 0, 0};
-
-bool TickBefore(uint32_t tick, uint32_t other)
-{
-    return static_cast<int32_t>(tick - other) < 0;
-}
-
 // What the page's events tell of the keys and the focus comes after every pass a sleep slept
 // through, so while one may sleep past its due tick, and until those passes have run, it is
 // held back and told in its order after them, before the first live pass.
@@ -107,7 +92,7 @@ void Tell(const KeysNews& news)
 
 void TellWhenLive(const KeysNews& news)
 {
-    if (g_sleepingPastDue || g_slept.running)
+    if (g_sleepingPastDue || RunningRestedPasses())
         g_heldBackNews.push_back(news);
     else
         Tell(news);
@@ -309,7 +294,7 @@ EM_JS(void, KeysInUse, (), {
 // are plugged in now.
 void ReadPads()
 {
-    if (g_slept.running || !PadHasBeenSeen() || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
+    if (RunningRestedPasses() || !PadHasBeenSeen() || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS)
         return;
     const int pads = emscripten_get_num_gamepads();
     for (int index = 0; index < pads; ++index) {
@@ -421,7 +406,7 @@ void ListenToPage()
 }
 
 // The page's monotonic clock, whole milliseconds, the low 32 bits of them.
-uint32_t LiveTickCount() { return g_slept.running ? g_slept.tick : TickAt(emscripten_get_now()); }
+uint32_t LiveTickCount() { return RunningRestedPasses() ? RestedPassTick() : TickAt(emscripten_get_now()); }
 
 // The page's keys are told by their events; the browser keeps no state of them to ask.
 bool KeyHeldNow(int32_t) { return false; }
@@ -434,7 +419,7 @@ void PostQuit(int32_t exitCode)
 bool TakeLiveMessage(Message* message)
 {
     // A message came after every pass a sleep slept through.
-    if (g_slept.running || g_forTheGame.empty())
+    if (RunningRestedPasses() || g_forTheGame.empty())
         return false;
     *message = g_forTheGame.front();
     g_forTheGame.pop_front();
@@ -449,11 +434,8 @@ void YieldToPlatform() { SleepUntil(emscripten_get_now()); }
 // goes past its due tick.
 void WaitForLiveMessage(uint32_t dueTick)
 {
-    if (g_slept.running && TickBefore(dueTick, g_slept.endTick)) {
-        g_slept.tick = dueTick;
+    if (TakeRestedWait(dueTick))
         return;
-    }
-    g_slept.running = false;
     TellHeldBackNews();
     const double nowMs = emscripten_get_now();
     const int32_t aheadMs = static_cast<int32_t>(dueTick - TickAt(nowMs));
@@ -463,9 +445,6 @@ void WaitForLiveMessage(uint32_t dueTick)
     g_sleepingPastDue = restMs > 0;
     SleepUntil(std::floor(nowMs) + aheadMs + restMs);
     g_sleepingPastDue = false;
-    const uint32_t endTick = LiveTickCount();
-    if (restMs > 0 && TickBefore(dueTick, endTick))
-        g_slept = {true, dueTick, endTick};
-    else
+    if (restMs == 0 || !RunRestedPassesFrom(dueTick, LiveTickCount()))
         TellHeldBackNews();
 }

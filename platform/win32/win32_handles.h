@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/common/rested_passes.h"
 #include "seam/platform.h"
 
 inline HWND AsWindow(WindowHandle window) { return reinterpret_cast<HWND>(window); }
@@ -74,11 +75,6 @@ void NoteWindowPlace(HWND window);
 void ShowWholeFrameNext();
 
 // ---- While the frame loop sleeps (win32_loop.cpp) ----
-
-// Whether the passes a wait slept through are being run after it, each at the tick it would have
-// run at (LoopRestMs): meanwhile no message is taken, no pad read and no key asked, all having
-// come later.
-bool RunningRestedPasses();
 
 // How many milliseconds past `dueTick` the pads may go unread: none while a pad is plugged in,
 // which is read at every pass, or a slot was never asked; else until an empty slot is to be

@@ -84,42 +84,6 @@ void SleepUntilCounter(int64_t dueAt)
     }
 }
 
-// The passes a wait slept through (LoopRestMs), run after it: the tick the one under way reads,
-// and the tick the wait ended at, from which the clock is live again.
-struct RestedPasses {
-    bool running;
-    uint32_t tick;
-    uint32_t wokeTick;
-};
-RestedPasses g_rested = {false, 0, 0};
-
-bool Before(uint32_t tick, uint32_t other)
-{
-    return static_cast<int32_t>(tick - other) < 0;
-}
-
-// A wait that slept through the due tick to `wokeTick` runs the passes it slept through from
-// there, the first at the due tick.
-void RunRestedPassesFrom(uint32_t dueTick, uint32_t wokeTick)
-{
-    if (Before(dueTick, wokeTick))
-        g_rested = {true, dueTick, wokeTick};
-}
-
-// A wait while the rested passes run: the next pass comes at its due tick if that is before
-// the wait ended; otherwise they are over, and the wait is a live one. True when it is over.
-bool TakeRestedWait(uint32_t dueTick)
-{
-    if (!g_rested.running)
-        return false;
-    if (Before(dueTick, g_rested.wokeTick)) {
-        g_rested.tick = dueTick;
-        return true;
-    }
-    g_rested.running = false;
-    return false;
-}
-
 // How far past `dueTick` a wait may sleep on: through the passes that change nothing, while the
 // pads may go unread. Those passes are told the keys as they were held when the wait began,
 // since any change to them ends it.
@@ -140,16 +104,14 @@ void PassToGame(Message message) { g_forTheGame.push_back(message); }
 // the performance counter gives whole milliseconds as they pass.
 uint32_t LiveTickCount()
 {
-    return g_rested.running ? g_rested.tick : static_cast<uint32_t>(MsAt(CounterNow()));
+    return RunningRestedPasses() ? RestedPassTick() : static_cast<uint32_t>(MsAt(CounterNow()));
 }
-
-bool RunningRestedPasses() { return g_rested.running; }
 
 void PostQuit(int32_t exitCode) { PostQuitMessage(exitCode); }
 
 bool TakeLiveMessage(Message* message)
 {
-    if (g_rested.running)
+    if (RunningRestedPasses())
         return false;
     if (g_forTheGame.empty()) {
         MSG platformMessage;
