@@ -218,10 +218,11 @@ bool X11EventsRead();
 
 // The time of the last key press or click that SDL gave for the window manager and the game
 // held (sdl_x11.cpp, XChangeProperty): sent with the next frame shown, before it; or, where it
-// was held for a frame's time, sent and flushed before a wait.
+// was held for a tenth of a second, sent and flushed before a wait, which wakes by then for it
+// (UserTimeDueTick, false when none is held).
 void SendHeldUserTime();
 void SendUserTimeHeldTooLong();
-bool UserTimeHeld();
+bool UserTimeDueTick(uint32_t* tick);
 
 // Says that the wait saw the X connection readable: the next look for events reads it, once.
 void NoteX11Readable();

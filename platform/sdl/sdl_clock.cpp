@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/sdl/sdl_backend.h"
@@ -28,11 +29,18 @@ int64_t InstantOfTick(uint32_t dueTick)
 }
 
 // How far past `dueTick` a wait may sleep on: through the passes that change nothing, where the
-// wait sleeps on the X connection, no pad must be read at each pass, and no user time waits to
-// be sent.
-uint32_t RestMs()
+// wait sleeps on the X connection and no pad must be read at each pass; and no further than the
+// tick a held user time must go out by.
+uint32_t RestMs(uint32_t dueTick)
 {
-    return X11Connection() >= 0 && !PadsUnwatched() && !UserTimeHeld() ? LoopRestMs() : 0;
+    if (X11Connection() < 0 || PadsUnwatched())
+        return 0;
+    const uint32_t restMs = LoopRestMs();
+    uint32_t sendTick = 0;
+    if (!UserTimeDueTick(&sendTick))
+        return restMs;
+    const auto untilSendMs = static_cast<int32_t>(sendTick - dueTick);
+    return untilSendMs > 0 ? std::min(restMs, static_cast<uint32_t>(untilSendMs)) : 0;
 }
 
 void SleepUntil(int64_t dueNs)
@@ -120,7 +128,7 @@ void WaitForLiveMessage(uint32_t dueTick)
         return;
     if (QuitPosted() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
         return;
-    const uint32_t restMs = RestMs();
+    const uint32_t restMs = RestMs(dueTick);
     const int64_t dueNs = InstantOfTick(dueTick + restMs);
     if (WaitOnDescriptors(dueNs)) {
         if (restMs > 0)

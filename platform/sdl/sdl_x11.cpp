@@ -273,7 +273,9 @@ struct HeldUserTime {
 };
 HeldUserTime g_userTime = {false, 0, 0};
 
-constexpr int64_t kUserTimeHeldAtMostNs = 34'000'000;  // a frame's time
+// A press shows by the poll after it and the frame after that (51 + 34 ms): its time goes out
+// with that frame, and the server's word that the property changed comes with the frame's.
+constexpr int64_t kUserTimeHeldAtMostNs = 100'000'000;
 
 // The atom SDL asked for at its start, which Xlib keeps: no round trip.
 Atom UserTimeAtom()
@@ -369,7 +371,14 @@ void SendHeldUserTime()
         SendUserTime();
 }
 
-bool UserTimeHeld() { return g_userTime.held; }
+bool UserTimeDueTick(uint32_t* tick)
+{
+    if (!g_userTime.held)
+        return false;
+    constexpr int64_t kNsPerMs = 1'000'000;
+    *tick = static_cast<uint32_t>((g_userTime.sinceNs + kUserTimeHeldAtMostNs + kNsPerMs - 1) / kNsPerMs);
+    return true;
+}
 
 void SendUserTimeHeldTooLong()
 {
