@@ -166,8 +166,8 @@ SDL_Surface* X11WindowPixels(SDL_Window* window);
 // Puts the rectangles of the shared image on the window; the server says when it has read them.
 void PutX11Rects(const SDL_Rect* rects, int count);
 
-// Reads what the X server has sent and drops the events that say it has read a picture; true
-// when other events wait.
+// Reads what the X server has sent and drops the events that say it has read a picture or
+// taken the user time; true when other events wait.
 bool DropX11Completions();
 
 // ---- Pictures (sdl_surface.cpp) ----
@@ -223,6 +223,10 @@ bool X11EventsRead();
 void SendHeldUserTime();
 void SendUserTimeHeldTooLong();
 bool UserTimeDueTick(uint32_t* tick);
+
+// Whether an X event, of `type` about `property` of `window`, is the server's word that the
+// game's window took the user time: SDL set the time itself, and learns nothing from it.
+bool IsUserTimeNews(int type, unsigned long window, unsigned long property);
 
 // Says that the wait saw the X connection readable: the next look for events reads it, once.
 void NoteX11Readable();

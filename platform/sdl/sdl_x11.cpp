@@ -293,6 +293,16 @@ bool IsGamesUserTime(Display* display, Window window, Atom property, Atom type, 
     return UserTimeAtom() != None && property == UserTimeAtom();
 }
 
+}  // namespace
+
+bool IsUserTimeNews(int type, unsigned long window, unsigned long property)
+{
+    return type == PropertyNotify && g_display != nullptr && window == g_window && UserTimeAtom() != None &&
+           property == UserTimeAtom();
+}
+
+namespace {
+
 void SendUserTime()
 {
     g_userTime.held = false;
