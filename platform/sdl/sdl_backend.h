@@ -40,6 +40,11 @@ void AskForRedraw();
 // then no wait may sleep.
 bool QuitPosted();
 
+// Whether SDL's queue may hold events: it has queued one since it was last found empty. SDL's
+// own threads (the sound's, telling of a device) queue theirs while the game looks, and one may
+// then wait for the next event to be taken; the game makes nothing of those.
+bool EventsMayWait();
+
 // What a wait woke for, for the next TakeLiveMessage to look at; no more is looked at than came.
 enum Arrival : uint32_t {
     kDisplayNews = 1,  // the display's connection has something to read

@@ -145,7 +145,7 @@ void WaitForLiveMessage(uint32_t dueTick)
 {
     if (TakeRestedWait(dueTick))
         return;
-    if (QuitPosted() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+    if (QuitPosted() || EventsMayWait())
         return;
     const uint32_t restMs = RestMs(dueTick);
     const int64_t dueNs = InstantOfTick(dueTick + restMs);
