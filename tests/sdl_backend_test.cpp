@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -500,6 +501,153 @@ TEST_F(SdlBackend, PicturesLargerThanAnySheetAreRefusedBeforeDecoding)
     }
 }
 
+// A BMP of 8 bits a pixel, `width` x `height` stored bottom row first, with the palette's
+// colours (0xRRGGBB) and the rows of indices given top row first; `colours` goes into the
+// header as the number of colours used (0: all 256, the palette then padded with black).
+std::vector<uint8_t> BuildIndexedBmp(int32_t width, const std::vector<uint32_t>& palette, uint32_t colours,
+                                     const std::vector<std::vector<uint8_t>>& rowsTopFirst)
+{
+    const auto height = static_cast<int32_t>(rowsTopFirst.size());
+    const size_t rowBytes = (static_cast<size_t>(width) + 3) / 4 * 4;
+    const size_t paletteEntries = colours == 0 ? 256 : colours;
+    const size_t offset = 54 + 4 * paletteEntries;
+    std::vector<uint8_t> bmp = BuildBmp(width, height, false);
+    bmp.resize(offset + rowBytes * static_cast<size_t>(height), 0);
+    const auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bmp[at], &v, 2); };
+    const auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
+    put32(2, static_cast<uint32_t>(bmp.size()));
+    put32(10, static_cast<uint32_t>(offset));
+    put16(28, 8);
+    put32(46, colours);
+    for (size_t i = 0; i < palette.size(); ++i) {
+        bmp[54 + 4 * i] = static_cast<uint8_t>(palette[i]);  // blue, green, red, unused
+        bmp[54 + 4 * i + 1] = static_cast<uint8_t>(palette[i] >> 8);
+        bmp[54 + 4 * i + 2] = static_cast<uint8_t>(palette[i] >> 16);
+    }
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(&bmp[offset + rowBytes * static_cast<size_t>(height - 1 - y)], rowsTopFirst[y].data(),
+                    rowsTopFirst[y].size());
+    return bmp;
+}
+
+// The pixels of a 32-bit surface, top row first, without the bytes past each row.
+std::vector<uint32_t> PixelsOfSurface(const SDL_Surface* surface)
+{
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            y * surface->pitch);
+        pixels.insert(pixels.end(), row, row + surface->w);
+    }
+    return pixels;
+}
+
+TEST_F(SdlBackend, APlainPictureDecodesToItsColoursInTheWindowsFormat)
+{
+    // Indices 0 and 1 of a two-colour palette; the rows are 3 pixels, padded to 4 bytes in the file.
+    const std::vector<uint8_t> bmp = BuildIndexedBmp(3, {0x102030, 0xA0B0C0}, 2, {{0, 1, 1}, {1, 0, 0}});
+    const struct {
+        const char* name;
+        uint32_t format;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        {"red in the third byte", SDL_PIXELFORMAT_RGB888,
+         {0x102030, 0xA0B0C0, 0xA0B0C0, 0xA0B0C0, 0x102030, 0x102030}},
+        {"red in the first byte", SDL_PIXELFORMAT_BGR888,
+         {0x302010, 0xC0B0A0, 0xC0B0A0, 0xC0B0A0, 0x302010, 0x302010}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* decoded = DecodePlainPicture(bmp, c.format);
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(PixelsOfSurface(decoded), c.pixels);
+        SDL_FreeSurface(decoded);
+    }
+}
+
+// Every picture of the game is plain, and decodes to what SDL's loading and conversion make of it.
+TEST_F(SdlBackend, TheGamesPicturesDecodeAsSdlDecodesThem)
+{
+    const int32_t pictures[] = {IDB_PLAYFIELD, IDB_BLOCK_SHEET, IDB_DIGIT_STRIP, IDB_GAME_OVER, IDB_PAUSE,
+                                IDB_MENU_BACKGROUND, IDB_MENU_SHEET, IDB_SOUND_NOTICES, IDB_BEST_SCORES,
+                                IDB_FOOTER_LINES, IDB_VIEWER_BAR};
+    for (const uint32_t format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888})
+        for (const int32_t id : pictures) {
+            SCOPED_TRACE(std::to_string(id) + " in " + SDL_GetPixelFormatName(format));
+            const std::span<const uint8_t> file = LookUpResource(ResourceType::kBitmap, id);
+            SDL_Surface* loaded = DecodePicture(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())));
+            ASSERT_NE(loaded, nullptr);
+            SDL_Surface* bySdl = SDL_ConvertSurfaceFormat(loaded, format, 0);
+            SDL_Surface* decoded = DecodePlainPicture(file, format);
+            ASSERT_NE(decoded, nullptr);
+            EXPECT_EQ(PixelsOfSurface(decoded), PixelsOfSurface(bySdl));
+            SDL_FreeSurface(decoded);
+            SDL_FreeSurface(bySdl);
+            SDL_FreeSurface(loaded);
+        }
+}
+
+// Anything else is left to SDL's loading and conversion, as every picture was before.
+TEST_F(SdlBackend, OnlyPlainPicturesAreDecodedStraight)
+{
+    std::vector<uint8_t> indexBeyond = BuildIndexedBmp(2, {0x102030, 0xA0B0C0}, 2, {{0, 2}});
+    std::vector<uint8_t> topRowFirst = BuildBmp(4, -2, true);
+    std::vector<uint8_t> rowMissing = BuildBmp(4, 2, true);
+    rowMissing.resize(rowMissing.size() - 1);
+    std::vector<uint8_t> compressed = BuildIndexedBmp(2, {0x102030}, 1, {{0, 0}});
+    compressed[30] = 1;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        uint32_t format;
+    } cases[] = {
+        {"an index beyond the palette", indexBeyond, SDL_PIXELFORMAT_RGB888},
+        {"stored top row first", topRowFirst, SDL_PIXELFORMAT_RGB888},
+        {"its last byte missing", rowMissing, SDL_PIXELFORMAT_RGB888},
+        {"run-length compressed", compressed, SDL_PIXELFORMAT_RGB888},
+        {"a window with alpha", BuildBmp(4, 2, true), SDL_PIXELFORMAT_ARGB8888},
+        {"a window of 16 bits a pixel", BuildBmp(4, 2, true), SDL_PIXELFORMAT_RGB565},
+        {"wider than any sheet", BuildBmp(481, 2, true), SDL_PIXELFORMAT_RGB888},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodePlainPicture(c.file, c.format), nullptr) << c.name;
+    SDL_Surface* plain = DecodePlainPicture(BuildBmp(4, 2, true), SDL_PIXELFORMAT_RGB888);
+    EXPECT_NE(plain, nullptr) << "the same picture, plain";
+    SDL_FreeSurface(plain);
+}
+
+// While the first frame is made, a picture waits to be decoded until a frame copies from it, or
+// until the first frame is on the screen; a missing one says so at once, in its turn.
+TEST_F(SdlBackend, PicturesWaitForTheFirstFrameButAMissingOneSaysSoInItsTurn)
+{
+    const CanvasHandle canvas = TakeWindowCanvas(g_window);
+    Surface shown, later, missing, reference;
+    reference.LoadFromResource(nullptr, canvas, IDB_PLAYFIELD);
+    LetPicturesWait();
+    shown.LoadFromResource(nullptr, canvas, IDB_MENU_BACKGROUND);
+    later.LoadFromResource(nullptr, canvas, IDB_PLAYFIELD);
+    ::testing::internal::CaptureStderr();
+    missing.LoadFromResource(nullptr, canvas, 103);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("LoadResource failed: error code 1814"),
+              std::string::npos);
+    EXPECT_EQ(later.DeviceContext()->selected->pixels, nullptr) << "still waiting";
+    EXPECT_EQ(later.Width(), 480) << "measured from its header";
+    EXPECT_EQ(later.Height(), 480);
+
+    CopyRect(canvas, 0, 0, 8, 8, shown.DeviceContext(), 0, 0);
+    EXPECT_NE(shown.DeviceContext()->selected->pixels, nullptr) << "decoded for the frame that copies from it";
+    EXPECT_EQ(later.DeviceContext()->selected->pixels, nullptr);
+
+    DecodeWaitingPictures();
+    ASSERT_NE(later.DeviceContext()->selected->pixels, nullptr);
+    EXPECT_EQ(PixelsOfSurface(later.DeviceContext()->selected->pixels),
+              PixelsOfSurface(reference.DeviceContext()->selected->pixels));
+    Surface afterwards;
+    afterwards.LoadFromResource(nullptr, canvas, IDB_PAUSE);
+    EXPECT_NE(afterwards.DeviceContext()->selected->pixels, nullptr) << "decoded as it is loaded";
+    GiveBackWindowCanvas(g_window, canvas);
+}
+
 // ---- The icon ----
 
 struct IconImage {
@@ -692,13 +840,54 @@ TEST(FrameScale, AnXDesktopAsksByItsXftDpi)
         EXPECT_FLOAT_EQ(ScaleOfXResources(c.resources), c.scale) << c.name;
 }
 
-// ---- At exit ----
+// ---- In fresh processes ----
 
 // Fresh processes, for what happens before the window exists and after the game ends.
 class SdlBackendAtStart : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
+
+// ---- At start ----
+
+// What had been started when the window was shown, before its first frame.
+struct AtShowing {
+    bool shown, soundStarted, padsStarted, playfieldDecoded, menuDecoded;
+};
+AtShowing g_atShowing = {};
+
+int NoteWhatWasStarted(void*, SDL_Event* event)
+{
+    const auto decoded = [](const Surface& surface) { return surface.DeviceContext()->selected->pixels != nullptr; };
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SHOWN && !g_atShowing.shown)
+        g_atShowing = {true, SDL_WasInit(SDL_INIT_AUDIO) != 0, SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0,
+                       decoded(g_playfieldBackground), decoded(g_menuBackground)};
+    return 1;
+}
+
+// The sound device, the pads and the pictures the title menu does not show wait until its first
+// frame is on the screen, and are all there once the window is made.
+TEST_F(SdlBackendAtStart, NothingTheFirstFrameDoesNotShowIsStartedBeforeTheWindowShows)
+{
+    EXPECT_EXIT(
+        {
+            UseDummyDrivers();
+            SDL_AddEventWatch(NoteWhatWasStarted, nullptr);
+            g_window = CreateMainWindow(nullptr, 0, {});
+            const bool waited = g_atShowing.shown && !g_atShowing.soundStarted && !g_atShowing.padsStarted &&
+                                !g_atShowing.playfieldDecoded && !g_atShowing.menuDecoded;
+            const bool allThere = SDL_WasInit(SDL_INIT_AUDIO) != 0 && SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 &&
+                                  g_playfieldBackground.DeviceContext()->selected->pixels != nullptr &&
+                                  g_bestScores.DeviceContext()->selected->pixels != nullptr;
+            std::fprintf(stderr, "shown %d sound %d pads %d playfield %d menu %d; all there %d\n", g_atShowing.shown,
+                         g_atShowing.soundStarted, g_atShowing.padsStarted, g_atShowing.playfieldDecoded,
+                         g_atShowing.menuDecoded, allThere);
+            std::_Exit(waited && allThere ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// ---- At exit ----
 
 const void* g_windowPixelsStruct = nullptr;
 const void* g_pictureStruct = nullptr;

@@ -20,9 +20,14 @@ struct PlatformWindow {
     SDL_Window* window;
 };
 
-// A picture: pixels in the window's format, converted once when loaded.
+// A picture: pixels in the window's format, converted once. One loaded while the first frame is
+// made may wait to be decoded (null pixels, its file and size kept) until a frame copies from it
+// or the first frame is on the screen (DecodeWaitingPictures).
 struct PlatformPicture {
     SDL_Surface* pixels;
+    std::span<const uint8_t> waitingFile = {};
+    int32_t width = 0, height = 0;
+    uint32_t pixelFormat = 0;
 };
 
 // A canvas draws into the picture selected into it, as a device context does.
@@ -180,6 +185,23 @@ bool DropX11Completions();
 // A BMP decoded to a surface, refused (null) before decoding when its header declares a
 // picture larger than any sheet the frame draws from. Takes the stream and closes it.
 SDL_Surface* DecodePicture(SDL_RWops* stream);
+
+// A plain picture, the layout of all the game's own (the 40-byte header, uncompressed, bottom row
+// first, 8 bits a pixel with a palette that holds every index, or 24 bits; every row there),
+// decoded straight into `pixelFormat`, a format of a byte for each colour and none for alpha:
+// the bytes SDL's own loading and conversion give, at half the cost. Null for any other picture
+// or format, which DecodePicture and SDL's conversion take as before. Only a lack of memory
+// keeps a plain picture from decoding, so its decoding may wait without changing what is said.
+SDL_Surface* DecodePlainPicture(std::span<const uint8_t> file, uint32_t pixelFormat);
+
+// From now until DecodeWaitingPictures, a plain picture loaded waits to be decoded until a frame
+// copies from it: the first frame decodes only what it shows. Called by CreateMainWindow before
+// the game is set up on the window.
+void LetPicturesWait();
+
+// Decodes every picture still waiting, in the order they were loaded, and ends the waiting.
+// Called by CreateMainWindow once the first frame is on the screen.
+void DecodeWaitingPictures();
 
 // ---- The icon (sdl_icon.cpp) ----
 

@@ -387,11 +387,15 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions& opti
     StartX11Pictures(g_mainWindow.window);
     StartKeyState();
 
+    // The pictures the first frame does not show are decoded once it is on the screen; any that
+    // is missing has said so by then, as each is looked at in its turn.
+    LetPicturesWait();
     SetUpGame(&g_mainWindow);
     SDL_ShowWindow(g_mainWindow.window);
     // What the first frame does not need waits until it is on the screen: the pads and the sound
     // take a while to find.
     ShowFirstFrame(&g_mainWindow);
+    DecodeWaitingPictures();
     SetWindowIcon(g_mainWindow.window);
     SDL_SetCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
     SDL_SetWindowHitTest(g_mainWindow.window, DragAnywhere, nullptr);

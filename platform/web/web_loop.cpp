@@ -123,6 +123,10 @@ EM_JS(int32_t, FramePixelAt, (double clientX, double clientY), {
 // late). Browsers stretch a timer shorter than 4 ms to 4 when it is set from a chain of timers'
 // tasks, as the game's waits are; such a timer is set from a message task instead, which starts
 // no chain.
+//
+// Most wakes are a key's event, after which the game mostly sleeps again to the same moment: the
+// timer set for it is kept for the next sleep, not cleared and set again, and the game runs in
+// the event's own task, just after it, where a message would cost a task of its own.
 EM_JS(void, SleepUntil, (double untilMs), {
     const kEarlyMs = 0.75;
     const kShortestUnstretchedMs = 4;
@@ -134,7 +138,8 @@ EM_JS(void, SleepUntil, (double untilMs), {
             untilMs: 0,
             woken: false,
             timer: 0,
-            number: 0,  // a message for an earlier sleep is late, and is dropped
+            timerUntilMs: 0,  // the end of the sleep the timer was set for
+            number: 0,        // a message for an earlier sleep is late, and is dropped
             post() { channel.port2.postMessage(sleep.number); },
             // Ends the sleep when it is time, from a timer's task or, `fromMessage`, a
             // message task; or waits on.
@@ -161,18 +166,31 @@ EM_JS(void, SleepUntil, (double untilMs), {
                 }
             },
             waitOn(fromMessage) {
+                if (sleep.timer !== 0 && sleep.timerUntilMs !== sleep.untilMs) {
+                    clearTimeout(sleep.timer);
+                    sleep.timer = 0;
+                }
                 const leftMs = sleep.untilMs - performance.now();
-                if (leftMs <= kEarlyMs || (!fromMessage && leftMs - kEarlyMs < kShortestUnstretchedMs))
+                if (leftMs <= kEarlyMs || (!fromMessage && leftMs - kEarlyMs < kShortestUnstretchedMs)) {
                     sleep.post();
-                else
-                    sleep.timer = setTimeout(() => sleep.step(false), Math.ceil(leftMs - kEarlyMs));
+                } else if (sleep.timer === 0) {
+                    sleep.timerUntilMs = sleep.untilMs;
+                    sleep.timer = setTimeout(() => {
+                        sleep.timer = 0;
+                        if (sleep.resume)
+                            sleep.step(false);
+                    }, Math.ceil(leftMs - kEarlyMs));
+                }
             },
             wake() {
-                if (!sleep.resume)
+                if (!sleep.resume || sleep.woken)
                     return;
                 sleep.woken = true;
-                clearTimeout(sleep.timer);
-                sleep.post();
+                const number = sleep.number;
+                queueMicrotask(() => {
+                    if (sleep.resume && sleep.number === number)
+                        sleep.step(true);
+                });
             },
         };
         channel.port1.onmessage = event => {

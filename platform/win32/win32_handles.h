@@ -81,10 +81,11 @@ void ShowWholeFrameNext();
 // asked again, so that a pad plugged in is found as soon as without the sleep.
 uint32_t MsPadsMayGoUnread(uint32_t dueTick);
 
-// Learns the held state of each game key not known from the platform's last answer and the key
-// messages since (after the focus came, say), so that the passes a wait sleeps through can be
-// told it without asking. Called as such a wait begins.
-void KnowKeysHeld();
+// From true to false, KeyHeldNow answers each game key as the platform last answered it, asking
+// the platform again only of a key with a message since or after the focus came or went: for the
+// passes a wait sleeps through, told the keys as held when it began, and for the reckoning, as it
+// begins, of how far those reach.
+void AnswerKeysAsKnown(bool known);
 
 // Tells the key state what a window message says of the keys and the focus: a key pressed afresh
 // (not an auto-repeat) counts at the next poll even if let go before it; the focus coming and

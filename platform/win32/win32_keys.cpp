@@ -27,17 +27,23 @@ const struct {
     {'M', kKeyMute},             {'9', kKeyVolumeDown},     {'0', kKeyVolumeUp},      {'B', kKeyScores},
 };
 
-// Each game key's held state as the platform last answered or a key message told since, by its
-// row in kVirtualKeys; unknown once the focus comes or goes, since keys change meanwhile with no
-// message to this window.
+// Each game key's held state as the platform last answered, by its row in kVirtualKeys; unknown
+// once a message of that key comes, since a message posted by another program says nothing of the
+// key itself, and once the focus comes or goes, since keys change meanwhile with no message to
+// this window. So what is known is what the platform would answer now unless input waits.
 enum class Held { kUnknown, kUp, kDown };
 Held g_heldKnown[std::size(kVirtualKeys)] = {};
 
-void NoteHeld(WPARAM virtualKey, Held held)
+// While a wait weighs how long it may sleep, the keys are answered as known: each question asked
+// of the platform is a call to Wine's server or a look at the X connection, and a key that
+// changed since it was known has left input waiting, which ends the wait at once.
+bool g_answerKnown = false;
+
+void ForgetHeld(WPARAM virtualKey)
 {
     for (size_t row = 0; row < std::size(kVirtualKeys); ++row)
         if (kVirtualKeys[row].virtualKey == virtualKey)
-            g_heldKnown[row] = held;
+            g_heldKnown[row] = Held::kUnknown;
 }
 
 void ForgetHeld()
@@ -51,6 +57,13 @@ bool AskHeld(size_t row)
     const bool down = (GetAsyncKeyState(static_cast<int>(kVirtualKeys[row].virtualKey)) & 0x8000) != 0;
     g_heldKnown[row] = down ? Held::kDown : Held::kUp;
     return down;
+}
+
+void KnowKeysHeld()
+{
+    for (size_t row = 0; row < std::size(kVirtualKeys); ++row)
+        if (g_heldKnown[row] == Held::kUnknown)
+            AskHeld(row);
 }
 
 }  // namespace
@@ -77,14 +90,14 @@ void TellKeyState(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_KEYDOWN:
-        NoteHeld(wParam, Held::kDown);
+        ForgetHeld(wParam);
         if ((lParam & kWasDownBefore) == 0)
             NoteKeyPressed(GameKeyOf(wParam));
         break;
-    case WM_SYSKEYDOWN: NoteHeld(wParam, Held::kDown); break;
+    case WM_SYSKEYDOWN: ForgetHeld(wParam); break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        NoteHeld(wParam, Held::kUp);
+        ForgetHeld(wParam);
         NoteKeyReleased(GameKeyOf(wParam));
         break;
     case WM_ACTIVATE:
@@ -105,13 +118,13 @@ bool KeyHeldNow(int32_t key)
 {
     for (size_t row = 0; row < std::size(kVirtualKeys); ++row)
         if (kVirtualKeys[row].key == key)
-            return RunningRestedPasses() ? g_heldKnown[row] == Held::kDown : AskHeld(row);
+            return RunningRestedPasses() || g_answerKnown ? g_heldKnown[row] == Held::kDown : AskHeld(row);
     return false;
 }
 
-void KnowKeysHeld()
+void AnswerKeysAsKnown(bool known)
 {
-    for (size_t row = 0; row < std::size(kVirtualKeys); ++row)
-        if (g_heldKnown[row] == Held::kUnknown)
-            AskHeld(row);
+    if (known)
+        KnowKeysHeld();
+    g_answerKnown = known;
 }

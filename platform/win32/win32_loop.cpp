@@ -86,14 +86,16 @@ void SleepUntilCounter(int64_t dueAt)
 
 // How far past `dueTick` a wait may sleep on: through the passes that change nothing, while the
 // pads may go unread. Those passes are told the keys as they were held when the wait began,
-// since any change to them ends it.
+// since any change to them ends it; and so is the reckoning of how far they reach.
 uint32_t RestMs(uint32_t dueTick)
 {
     const uint32_t padsMs = MsPadsMayGoUnread(dueTick);
     if (padsMs == 0)
         return 0;
-    KnowKeysHeld();
-    return std::min(padsMs, LoopRestMs());
+    AnswerKeysAsKnown(true);
+    const uint32_t restMs = LoopRestMs();
+    AnswerKeysAsKnown(false);
+    return std::min(padsMs, restMs);
 }
 
 }  // namespace

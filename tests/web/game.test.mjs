@@ -112,6 +112,25 @@ test('a menu left alone wakes the page only for what it shows', async () => {
     await page.close();
 });
 
+// A key's pass runs in the key's own task, and a sleep it was woken from, ending at the same
+// moment, keeps its timer: presses of a key the menu does not use wake the page no more often
+// than the menu alone does, where a task of its own for each press would be two wakes a press.
+test('keys that change nothing on the menu ask for no wake of their own', async () => {
+    const page = await session.open('index.html', {
+        beforeLoad: page => page.send('Page.addScriptToEvaluateOnNewDocument', { source: kCountWakes }),
+    });
+    await firstFrame(page);
+    await pressKey(page, 'Period');  // the first key makes the audio context, and watches the pads
+    await sleep(0.5);
+    const before = await page.evaluate('window.wakesAsked');
+    for (let press = 0; press < 20; ++press)
+        await pressKey(page, 'Period');
+    const wakes = await page.evaluate('window.wakesAsked') - before;
+    assert.ok(wakes < 20, `20 presses asked for ${wakes} wakes`);
+    assert.deepEqual(complaints(page), []);
+    await page.close();
+});
+
 test('a key tapped between two polls moves the piece once; held, at every poll', async () => {
     const page = await session.open('index.html');
     await firstFrame(page);
