@@ -45,6 +45,11 @@ void AskForRedraw();
 // then no wait may sleep.
 bool QuitPosted();
 
+// Whether SDL's queue may hold events: it has queued one since it was last found empty. SDL's
+// own threads (the sound's, telling of a device) queue theirs while the game looks, and one may
+// then wait for the next event to be taken; the game makes nothing of those.
+bool EventsMayWait();
+
 // What a wait woke for, for the next TakeLiveMessage to look at; no more is looked at than came.
 enum Arrival : uint32_t {
     kDisplayNews = 1,  // the display's connection has something to read
@@ -171,8 +176,8 @@ SDL_Surface* X11WindowPixels(SDL_Window* window);
 // Puts the rectangles of the shared image on the window; the server says when it has read them.
 void PutX11Rects(const SDL_Rect* rects, int count);
 
-// Reads what the X server has sent and drops the events that say it has read a picture; true
-// when other events wait.
+// Reads what the X server has sent and drops the events that say it has read a picture or
+// taken the user time; true when other events wait.
 bool DropX11Completions();
 
 // ---- Pictures (sdl_surface.cpp) ----
@@ -240,10 +245,15 @@ bool X11EventsRead();
 
 // The time of the last key press or click that SDL gave for the window manager and the game
 // held (sdl_x11.cpp, XChangeProperty): sent with the next frame shown, before it; or, where it
-// was held for a frame's time, sent and flushed before a wait.
+// was held for a tenth of a second, sent and flushed before a wait, which wakes by then for it
+// (UserTimeDueTick, false when none is held).
 void SendHeldUserTime();
 void SendUserTimeHeldTooLong();
-bool UserTimeHeld();
+bool UserTimeDueTick(uint32_t* tick);
+
+// Whether an X event, of `type` about `property` of `window`, is the server's word that the
+// game's window took the user time: SDL set the time itself, and learns nothing from it.
+bool IsUserTimeNews(int type, unsigned long window, unsigned long property);
 
 // Says that the wait saw the X connection readable: the next look for events reads it, once.
 void NoteX11Readable();

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/sdl/sdl_backend.h"
@@ -28,11 +29,18 @@ int64_t InstantOfTick(uint32_t dueTick)
 }
 
 // How far past `dueTick` a wait may sleep on: through the passes that change nothing, where the
-// wait sleeps on the X connection, no pad must be read at each pass, and no user time waits to
-// be sent.
-uint32_t RestMs()
+// wait sleeps on the X connection and no pad must be read at each pass; and no further than the
+// tick a held user time must go out by.
+uint32_t RestMs(uint32_t dueTick)
 {
-    return X11Connection() >= 0 && !PadsUnwatched() && !UserTimeHeld() ? LoopRestMs() : 0;
+    if (X11Connection() < 0 || PadsUnwatched())
+        return 0;
+    const uint32_t restMs = LoopRestMs();
+    uint32_t sendTick = 0;
+    if (!UserTimeDueTick(&sendTick))
+        return restMs;
+    const auto untilSendMs = static_cast<int32_t>(sendTick - dueTick);
+    return untilSendMs > 0 ? std::min(restMs, static_cast<uint32_t>(untilSendMs)) : 0;
 }
 
 void SleepUntil(int64_t dueNs)
@@ -56,9 +64,45 @@ sigset_t HoldBackEndingSignals()
     return before;
 }
 
-// One wait on everything that can bring a message on X: the display's connection, what brings a
-// pad's news and the quit signals, until the due instant; notes what came. False when the window
-// is not on X, having waited for nothing.
+// Sleeps on everything that can bring a message on X: the display's connection, what brings a
+// pad's news and the quit signals, until the due instant; notes what came. False when all that
+// came was the server's word that it has read a picture, or has taken the user time, which ask
+// nothing of the game: the sleep goes on.
+bool SleepOnDescriptors(int connection, int64_t dueNs, const sigset_t& letThrough)
+{
+    pollfd watched[1 + kMostPads + 2];
+    watched[0] = {connection, POLLIN, 0};
+    const int count = 1 + PadDescriptors(watched + 1);
+    const int64_t aheadNs = dueNs - MonotonicNs();
+    if (aheadNs <= 0)
+        return true;
+    const timespec timeout = TimespecOf(aheadNs);
+    const int ready = ppoll(watched, static_cast<nfds_t>(count), &timeout, &letThrough);
+    if (ready <= 0) {
+        if (ready < 0)
+            NoteArrival(kSignal);
+        return true;
+    }
+    bool padNews = false;
+    for (int i = 1; i < count; ++i) {
+        if (watched[i].revents == 0)
+            continue;
+        padNews = true;
+        NoteArrival(kPadNews);
+        if ((watched[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+            StopWatching(watched[i].fd);
+    }
+    if (watched[0].revents == 0)
+        return true;
+    NoteX11Readable();
+    if (!padNews && ShowsX11Pictures() && !DropX11Completions())
+        return false;
+    NoteArrival(kDisplayNews);
+    return true;
+}
+
+// One wait on X, until the due instant or something the game may take; false when the window is
+// not on X, having waited for nothing.
 bool WaitOnDescriptors(int64_t dueNs)
 {
     const int connection = X11Connection();
@@ -70,24 +114,7 @@ bool WaitOnDescriptors(int64_t dueNs)
         NoteArrival(kDisplayNews);
         return true;
     }
-    pollfd watched[1 + kMostPads + 2];
-    watched[0] = {connection, POLLIN, 0};
-    const int count = 1 + PadDescriptors(watched + 1);
-    const int64_t aheadNs = dueNs - MonotonicNs();
-    if (aheadNs <= 0)
-        return true;
-    const timespec timeout = TimespecOf(aheadNs);
-    const int ready = ppoll(watched, static_cast<nfds_t>(count), &timeout, &letThrough);
-    if (ready < 0)
-        NoteArrival(kSignal);
-    for (int i = 0; ready > 0 && i < count; ++i) {
-        if (watched[i].revents == 0)
-            continue;
-        if (i == 0)
-            NoteX11Readable();
-        NoteArrival(i == 0 ? kDisplayNews : kPadNews);
-        if (i > 0 && (watched[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
-            StopWatching(watched[i].fd);
+    while (!SleepOnDescriptors(connection, dueNs, letThrough)) {
     }
     return true;
 }
@@ -118,9 +145,9 @@ void WaitForLiveMessage(uint32_t dueTick)
 {
     if (TakeRestedWait(dueTick))
         return;
-    if (QuitPosted() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+    if (QuitPosted() || EventsMayWait())
         return;
-    const uint32_t restMs = RestMs();
+    const uint32_t restMs = RestMs(dueTick);
     const int64_t dueNs = InstantOfTick(dueTick + restMs);
     if (WaitOnDescriptors(dueNs)) {
         if (restMs > 0)

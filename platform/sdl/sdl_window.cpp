@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SDL backend of the seam: the window, its messages, the quit request, and message boxes.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,19 @@ bool g_redrawAsked = false;
 
 // What came since the messages were last looked at; at the start, anything may have.
 uint32_t g_arrivals = kAnything;
+
+// How many events SDL has queued, counted as it queues each (an event watch, on the thread that
+// queues it), and how many it had when its queue was last found empty: until it queues another,
+// a look at the queue finds nothing. Before the first look, it may hold what came at the start.
+std::atomic<uint32_t> g_eventsQueued = 0;
+uint32_t g_queuedWhenEmpty = 0;
+bool g_queueFoundEmpty = false;
+
+int CountQueuedEvent(void*, SDL_Event*)
+{
+    g_eventsQueued.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
 
 // The desktop entry's id: desktops match the window to its entry and icon by this class.
 constexpr const char* kWindowClass = "io.github.lodestack.Lodestack";
@@ -315,6 +329,8 @@ void LookAtWhatCame()
 
 bool QuitPosted() { return g_quitPosted || EndingSignalCaught(); }
 
+bool EventsMayWait() { return !g_queueFoundEmpty || g_eventsQueued != g_queuedWhenEmpty; }
+
 void NoteArrival(uint32_t arrivals) { g_arrivals |= arrivals; }
 
 void PostQuit(int32_t exitCode)
@@ -357,6 +373,7 @@ WindowHandle CreateMainWindow(ModuleHandle, int32_t, const PlatformOptions& opti
     CatchEndingSignals(!options.forChecksums);
     if (!StartVideo(options.headless))
         FailCreation(false);
+    SDL_AddEventWatch(CountQueuedEvent, nullptr);
 
     SDL_ClearError();
     const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -412,9 +429,15 @@ bool TakeLiveMessage(Message* message)
         return true;
     }
     LookAtWhatCame();
-    SDL_Event event;
-    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
+    if (!EventsMayWait())
         return false;
+    const uint32_t queued = g_eventsQueued;
+    SDL_Event event;
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+        g_queuedWhenEmpty = queued;
+        g_queueFoundEmpty = true;
+        return false;
+    }
     NoteXlibCalled();  // SDL may call it for what the message asks, and the game for what it means
     *message = Translate(event);
     return true;

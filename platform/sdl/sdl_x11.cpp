@@ -53,6 +53,9 @@ constexpr const char* kXErrorNames[] = {
 // events it read meanwhile. At the start, it may.
 bool g_xlibCalled = true;
 
+// Whether the game's connection was seen readable and not read since.
+std::atomic<bool> g_readable = false;
+
 // Xlib calls this when the connection to the X server is gone, and exits when it returns; the
 // exit would then run SDL's clean-up, which waits forever on the dead connection. So the game
 // ends here, with what it recorded written out, before anything else touches the connection.
@@ -197,11 +200,15 @@ int X11Connection() { return g_display != nullptr ? g_connection : -1; }
 
 // Xlib may have read events off the connection into a queue of its own (its XCB queue) while
 // it waited for a reply or wrote requests, where only a reading finds them; where it was not
-// called since the last reading, its own queue is all there is.
+// called since the last reading, its own queue is all there is. A connection seen readable and
+// not read since (the wait ended for it, and the passes it slept through ran first) still holds
+// what woke it: a wait would only be woken again at once.
 bool X11EventsRead()
 {
     if (g_display == nullptr)
         return false;
+    if (g_readable)
+        return true;
     const int mode = g_xlibCalled ? QueuedAfterReading : QueuedAlready;
     g_xlibCalled = false;
     return g_xlib.eventsQueued(g_display, mode) > 0;
@@ -210,9 +217,6 @@ bool X11EventsRead()
 void NoteXlibCalled() { g_xlibCalled = true; }
 
 namespace {
-
-// Whether the game's connection was seen readable and not read since.
-std::atomic<bool> g_readable = false;
 
 struct XcbCalls {
     decltype(&xcb_poll_for_event) pollForEvent;
@@ -269,7 +273,9 @@ struct HeldUserTime {
 };
 HeldUserTime g_userTime = {false, 0, 0};
 
-constexpr int64_t kUserTimeHeldAtMostNs = 34'000'000;  // a frame's time
+// A press shows by the poll after it and the frame after that (51 + 34 ms): its time goes out
+// with that frame, and the server's word that the property changed comes with the frame's.
+constexpr int64_t kUserTimeHeldAtMostNs = 100'000'000;
 
 // The atom SDL asked for at its start, which Xlib keeps: no round trip.
 Atom UserTimeAtom()
@@ -286,6 +292,16 @@ bool IsGamesUserTime(Display* display, Window window, Atom property, Atom type, 
         return false;
     return UserTimeAtom() != None && property == UserTimeAtom();
 }
+
+}  // namespace
+
+bool IsUserTimeNews(int type, unsigned long window, unsigned long property)
+{
+    return type == PropertyNotify && g_display != nullptr && window == g_window && UserTimeAtom() != None &&
+           property == UserTimeAtom();
+}
+
+namespace {
 
 void SendUserTime()
 {
@@ -365,7 +381,14 @@ void SendHeldUserTime()
         SendUserTime();
 }
 
-bool UserTimeHeld() { return g_userTime.held; }
+bool UserTimeDueTick(uint32_t* tick)
+{
+    if (!g_userTime.held)
+        return false;
+    constexpr int64_t kNsPerMs = 1'000'000;
+    *tick = static_cast<uint32_t>((g_userTime.sinceNs + kUserTimeHeldAtMostNs + kNsPerMs - 1) / kNsPerMs);
+    return true;
+}
 
 void SendUserTimeHeldTooLong()
 {

@@ -32,7 +32,7 @@ struct ShmCalls {
     decltype(&XNextRequest) nextRequest;
     decltype(&XLastKnownRequestProcessed) lastKnownRequestProcessed;
     decltype(&XEventsQueued) eventsQueued;
-    decltype(&XCheckTypedEvent) checkTypedEvent;
+    decltype(&XCheckIfEvent) checkIfEvent;
     decltype(&XCreateImage) createImage;
     decltype(&XPutImage) putImage;
     decltype(&XShmQueryExtension) shmQueryExtension;
@@ -75,7 +75,7 @@ bool FindCalls(void* xlib, void* xext)
            Find(xlib, "XFlush", g_x.flush) && Find(xlib, "XSync", g_x.sync) &&
            Find(xlib, "XSetErrorHandler", g_x.setErrorHandler) && Find(xlib, "XNextRequest", g_x.nextRequest) &&
            Find(xlib, "XLastKnownRequestProcessed", g_x.lastKnownRequestProcessed) &&
-           Find(xlib, "XEventsQueued", g_x.eventsQueued) && Find(xlib, "XCheckTypedEvent", g_x.checkTypedEvent) &&
+           Find(xlib, "XEventsQueued", g_x.eventsQueued) && Find(xlib, "XCheckIfEvent", g_x.checkIfEvent) &&
            Find(xlib, "XCreateImage", g_x.createImage) && Find(xlib, "XPutImage", g_x.putImage) &&
            Find(xext, "XShmQueryExtension", g_x.shmQueryExtension) &&
            Find(xext, "XShmGetEventBase", g_x.shmGetEventBase) && Find(xext, "XShmCreateImage", g_x.shmCreateImage) &&
@@ -286,13 +286,23 @@ void PutX11Rects(const SDL_Rect* rects, int count)
     g_x.flush(g_display);
 }
 
+namespace {
+
+Bool IsWordOnOwnRequest(Display*, XEvent* event, XPointer)
+{
+    const bool userTime = IsUserTimeNews(event->type, event->xproperty.window, event->xproperty.atom);
+    return event->type == g_completionType || userTime ? True : False;
+}
+
+}  // namespace
+
 bool DropX11Completions()
 {
     if (g_display == nullptr)
         return false;
     g_x.eventsQueued(g_display, QueuedAfterReading);
-    XEvent completion;
-    while (g_x.checkTypedEvent(g_display, g_completionType, &completion) != 0) {
+    XEvent word;
+    while (g_x.checkIfEvent(g_display, &word, IsWordOnOwnRequest, nullptr) != 0) {
     }
     return g_x.eventsQueued(g_display, QueuedAlready) > 0;
 }
