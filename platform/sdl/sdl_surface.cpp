@@ -61,8 +61,11 @@ uint32_t Read16(std::span<const uint8_t> file, size_t at)
 }
 
 // Whether every index of the rows lies in the palette (SDL refuses a picture where one does not).
+// A palette of 256 colours holds every index there is, and its rows need no reading.
 bool IndicesInPalette(const PlainLayout& layout)
 {
+    if (layout.colours >= 256)
+        return true;
     uint8_t largest = 0;
     for (int32_t y = 0; y < layout.height; ++y) {
         const uint8_t* row = layout.bottomRow + static_cast<size_t>(y) * layout.stride;

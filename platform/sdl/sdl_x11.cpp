@@ -284,21 +284,24 @@ Atom UserTimeAtom()
     return userTime;
 }
 
+// Whether `property` of `window` is the game's window's _NET_WM_USER_TIME.
+bool IsGamesUserTimeProperty(Window window, Atom property)
+{
+    return g_display != nullptr && window == g_window && UserTimeAtom() != None && property == UserTimeAtom();
+}
+
 // Whether the request is SDL's _NET_WM_USER_TIME for the game's window.
 bool IsGamesUserTime(Display* display, Window window, Atom property, Atom type, int format, int count)
 {
-    if (g_display == nullptr || display != g_display || window != g_window || type != XA_CARDINAL || format != 32 ||
-        count != 1)
-        return false;
-    return UserTimeAtom() != None && property == UserTimeAtom();
+    return display == g_display && type == XA_CARDINAL && format == 32 && count == 1 &&
+           IsGamesUserTimeProperty(window, property);
 }
 
 }  // namespace
 
 bool IsUserTimeNews(int type, unsigned long window, unsigned long property)
 {
-    return type == PropertyNotify && g_display != nullptr && window == g_window && UserTimeAtom() != None &&
-           property == UserTimeAtom();
+    return type == PropertyNotify && IsGamesUserTimeProperty(window, property);
 }
 
 namespace {
